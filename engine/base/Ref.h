@@ -1,0 +1,119 @@
+#pragma once
+// Reference counting with a per-frame autorelease pool. Factories return autoreleased objects
+// (count 1, owned by the pool until it drains); a parent, a RefPtr or an explicit retain keeps
+// an object alive past the drain.
+#include <cstddef>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class Ref {
+public:
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+
+    void retain();
+    void release();  // deletes at 0
+    Ref* autorelease();
+    unsigned referenceCount() const { return _refCount; }
+
+    // Number of live Ref objects (all types); tests check that a closed screen leaves none.
+    static long liveCount();
+
+protected:
+    Ref();
+    virtual ~Ref();
+
+private:
+    friend struct WeakControl;
+    template <class T>
+    friend class WeakRef;
+    std::shared_ptr<bool> aliveFlag();
+
+    unsigned _refCount = 1;
+    std::shared_ptr<bool> _alive;  // made on the first WeakRef, set false on destruction
+};
+
+// The pool that factories put their results into; drained as the last step of each frame.
+class AutoreleasePool {
+public:
+    static AutoreleasePool& current();
+    void add(Ref* object) { _objects.push_back(object); }
+    // Releases everything added so far (objects added while draining are released too).
+    void drain();
+    size_t size() const { return _objects.size(); }
+    bool contains(const Ref* object) const;
+
+private:
+    std::vector<Ref*> _objects;
+};
+
+inline void drainPool() { AutoreleasePool::current().drain(); }
+
+// Owning handle: retains on set, releases on reset.
+template <class T>
+class RefPtr {
+public:
+    RefPtr() = default;
+    RefPtr(T* p) : _p(p) {  // NOLINT(google-explicit-constructor)
+        if (_p) _p->retain();
+    }
+    RefPtr(const RefPtr& o) : RefPtr(o._p) {}
+    RefPtr(RefPtr&& o) noexcept : _p(o._p) { o._p = nullptr; }
+    ~RefPtr() { reset(); }
+    RefPtr& operator=(const RefPtr& o) {
+        RefPtr tmp(o);
+        std::swap(_p, tmp._p);
+        return *this;
+    }
+    RefPtr& operator=(RefPtr&& o) noexcept {
+        std::swap(_p, o._p);
+        return *this;
+    }
+    RefPtr& operator=(T* p) {
+        RefPtr tmp(p);
+        std::swap(_p, tmp._p);
+        return *this;
+    }
+    void reset() {
+        if (_p) {
+            T* p = _p;
+            _p = nullptr;
+            p->release();
+        }
+    }
+    T* get() const { return _p; }
+    T* operator->() const { return _p; }
+    T& operator*() const { return *_p; }
+    explicit operator bool() const { return _p != nullptr; }
+    bool operator==(const T* p) const { return _p == p; }
+    bool operator!=(const T* p) const { return _p != p; }
+
+private:
+    T* _p = nullptr;
+};
+
+// Observer handle: reads null once the object is destroyed.
+template <class T>
+class WeakRef {
+public:
+    WeakRef() = default;
+    WeakRef(T* p) { *this = p; }  // NOLINT(google-explicit-constructor)
+    WeakRef& operator=(T* p) {
+        _p = p;
+        _alive = p ? static_cast<Ref*>(p)->aliveFlag() : nullptr;
+        return *this;
+    }
+    T* get() const { return (_alive && *_alive) ? _p : nullptr; }
+    T* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    void reset() { *this = nullptr; }
+
+private:
+    T* _p = nullptr;
+    std::shared_ptr<bool> _alive;
+};
+
+}  // namespace engine
