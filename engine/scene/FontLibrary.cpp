@@ -9,6 +9,8 @@
 #include <rapidjson/document.h>
 
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Settings.h"
 
 namespace engine {
 
@@ -225,7 +227,21 @@ FontLibrary& FontLibrary::instance() {
     return *lib;
 }
 
-FontLibrary::FontLibrary() : _table(FontTable::defaults()) {}
+namespace {
+std::string resourcePath(const std::string& name) { return fileUtils().fullPathFor(name); }
+}  // namespace
+
+FontLibrary::FontLibrary() : _table(FontTable::defaults()), _resources(resourcePath) {}
+
+void FontLibrary::configure(const Settings& settings) {
+    FontTable t;
+    std::string json = settings.getJson("fonts");
+    if (json.empty() || !FontTable::fromJson(json, t)) {
+        if (!json.empty()) log("text: the font table in the settings is malformed; using the built-in one");
+        t = FontTable::defaults();
+    }
+    setTable(std::move(t));
+}
 
 void FontLibrary::setTable(FontTable table) {
     _table = std::move(table);
@@ -255,7 +271,7 @@ void FontLibrary::reset() {
     clearCache();
     _table = FontTable::defaults();
     _language = "ja";
-    _resources = nullptr;
+    _resources = resourcePath;
     _fixedMetrics = false;
     _warned.clear();
 }

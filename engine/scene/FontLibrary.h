@@ -21,6 +21,8 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
 
+class Settings;
+
 struct FontFaceSpec {
     std::string file;
     int index = 0;
@@ -85,12 +87,15 @@ public:
     static FontLibrary& instance();
 
     void setTable(FontTable table);
+    // The table of the settings' "fonts" member; the built-in one when it is absent or broken.
+    void configure(const Settings& settings);
     const FontTable& table() const { return _table; }
     // "ja", "en", "zh" (Traditional), "sh" (Simplified); "zh-Hant" and "zh-Hans" are accepted.
     // Fonts resolved afterwards follow it.
     void setLanguage(const std::string& language);
     const std::string& language() const { return _language; }
-    // Name -> full path of a resource file, or "" when there is none. Default: no resources.
+    // Name -> full path of a resource file, or "" when there is none. Default: the file
+    // utilities' search paths.
     void setResourceResolver(std::function<std::string(const std::string&)> resolver);
     // Test switch: every font uses the fixed metrics (advance = size for non-ASCII, half the
     // size for ASCII, line height 1.2 x size).
@@ -114,7 +119,7 @@ public:
 
     // Closes every cached font (fonts still held elsewhere stay valid).
     void clearCache();
-    // Back to the built-in table, language "ja", no resources, real metrics.
+    // Back to the built-in table, language "ja", the default resource lookup, real metrics.
     void reset();
 
 private:

@@ -42,25 +42,34 @@ void blend(SDL_Surface* src, SDL_Surface* dst, int x, int y) {
 
 }  // namespace
 
-TextRaster rasterizeText(std::string_view text, const TextLayout& layout, const Font& font,
-                         const TextRasterStyle& style) {
-    TextRaster out;
-    TTF_Font* ttf = font.ttf();
-    if (!ttf || layout.lines.empty()) return out;
+TextRasterRect textRasterRect(const TextLayout& layout, const TextRasterStyle& style) {
+    TextRasterRect r;
     const int outline = std::max(0, style.outline);
     const float boxW = layout.width + 2.0f * outline, boxH = layout.height + 2.0f * outline;
-    // Room for the shadow around the box.
     const float left = style.shadow ? std::max(0.0f, -style.shadowDx) : 0;
     const float right = style.shadow ? std::max(0.0f, style.shadowDx) : 0;
     const float top = style.shadow ? std::max(0.0f, style.shadowDy) : 0;
     const float bottom = style.shadow ? std::max(0.0f, -style.shadowDy) : 0;
-    const int w = static_cast<int>(std::ceil(boxW + left + right));
-    const int h = static_cast<int>(std::ceil(boxH + top + bottom));
-    if (w <= 0 || h <= 0) return out;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) return out;
-    SDL_FillRect(surface, nullptr, 0);
+    r.width = static_cast<int>(std::ceil(boxW + left + right));
+    r.height = static_cast<int>(std::ceil(boxH + top + bottom));
+    r.offsetX = -left;
+    r.offsetY = -bottom;
+    return r;
+}
 
+SDL_Surface* rasterizeText(std::string_view text, const TextLayout& layout, const Font& font,
+                           const TextRasterStyle& style) {
+    TTF_Font* ttf = font.ttf();
+    if (!ttf || layout.lines.empty()) return nullptr;
+    const int outline = std::max(0, style.outline);
+    const TextRasterRect rect = textRasterRect(layout, style);
+    const float left = -rect.offsetX;
+    const float top = style.shadow ? std::max(0.0f, style.shadowDy) : 0;
+    const int w = rect.width, h = rect.height;
+    if (w <= 0 || h <= 0) return nullptr;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return nullptr;
+    SDL_FillRect(surface, nullptr, 0);
     TTF_Font* outlineFont = nullptr;
     if (outline > 0) {
         // A second face of the same file, size and style with the outline stroke set.
@@ -92,10 +101,7 @@ TextRaster rasterizeText(std::string_view text, const TextLayout& layout, const 
         SDL_FreeSurface(fs);
     }
     if (outlineFont) TTF_CloseFont(outlineFont);
-    out.surface = surface;
-    out.offsetX = -left;
-    out.offsetY = -bottom;
-    return out;
+    return surface;
 }
 
 }  // namespace engine

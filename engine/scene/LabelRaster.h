@@ -20,16 +20,18 @@ struct TextRasterStyle {
     float shadowDx = 0, shadowDy = 0;  // y up
 };
 
-struct TextRaster {
-    SDL_Surface* surface = nullptr;  // owned by the caller (SDL_FreeSurface); null for empty text
-    // Offset of the surface's bottom-left corner from the text box's bottom-left corner, in
-    // points (negative when a shadow reaches below or left of the box).
-    float offsetX = 0, offsetY = 0;
+// Where the pixels of a text lie relative to its text box: the box is (layout.width + 2 x
+// outline) by (layout.height + 2 x outline); a shadow widens the pixels past it.
+struct TextRasterRect {
+    float offsetX = 0, offsetY = 0;  // surface bottom-left minus box bottom-left, in points
+    int width = 0, height = 0;       // surface size in pixels (= points)
 };
+TextRasterRect textRasterRect(const TextLayout& layout, const TextRasterStyle& style);
 
-// The text box is (layout.width + 2 x outline) by (layout.height + 2 x outline); lines are placed
-// from its top, each glyph row centred in its line height.
-TextRaster rasterizeText(std::string_view text, const TextLayout& layout, const Font& font,
-                         const TextRasterStyle& style);
+// The surface is owned by the caller (SDL_FreeSurface); null when nothing shows (no text, or
+// no font face could be opened). Lines are placed from the box's top, each glyph row centred in
+// its line height.
+SDL_Surface* rasterizeText(std::string_view text, const TextLayout& layout, const Font& font,
+                           const TextRasterStyle& style);
 
 }  // namespace engine

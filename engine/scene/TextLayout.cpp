@@ -1,5 +1,7 @@
 #include "engine/scene/TextLayout.h"
 
+#include "engine/base/Text.h"
+
 #include <linebreak.h>
 
 #include <algorithm>
@@ -72,34 +74,9 @@ const char* breakLanguage() {
 std::vector<CodePoint> decodeUtf8(std::string_view s) {
     std::vector<CodePoint> out;
     out.reserve(s.size());
-    size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        uint32_t v = 0xFFFD;
-        if (len == 1) {
-            v = c;
-        } else if (len > 1 && i + len <= s.size()) {
-            v = c & (0xFF >> (len + 1));
-            for (size_t k = 1; k < len; ++k) {
-                unsigned char cc = static_cast<unsigned char>(s[i + k]);
-                if ((cc & 0xC0) != 0x80) {
-                    len = 0;
-                    break;
-                }
-                v = (v << 6) | (cc & 0x3F);
-            }
-            if (len == 0) v = 0xFFFD;
-        } else {
-            len = 0;
-        }
-        if (len == 0) {
-            v = 0xFFFD;
-            len = 1;
-        }
-        out.push_back({v, i, len});
-        i += len;
-    }
+    size_t pos = 0;
+    char32_t cp = 0;
+    for (size_t at = 0; nextCodePoint(s, pos, cp); at = pos) out.push_back({static_cast<uint32_t>(cp), at, pos - at});
     return out;
 }
 

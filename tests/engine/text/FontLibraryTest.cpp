@@ -2,10 +2,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/base/Log.h"
+#include "engine/platform/Settings.h"
 #include "engine/scene/FontLibrary.h"
 
 using namespace engine;
@@ -118,31 +117,28 @@ TEST_F(FontLibraryTest, BoldUsesTheBoldFileAndFontsAreCached) {
     EXPECT_GT(lib.font("fonts/HiraPro W3.otf", 24, false, 2)->width("abc"), regular->width("abc"));
 }
 
-TEST(FontTableTest, TheShippedSettingsParseToTheBuiltInTable) {
+TEST(FontTableTest, TheShippedSettingsGiveTheBuiltInTable) {
     const char* res = std::getenv("TEST_RESOURCE_DIR");
     if (!res) res = RESOURCE_DIR_DEFAULT;
-    std::ifstream in(std::string(res) + "/config/settings.json");
-    ASSERT_TRUE(in.good());
-    std::stringstream ss;
-    ss << in.rdbuf();
-    // Cut out the "fonts" member with a tiny scan: the table parser takes the object itself.
-    std::string all = ss.str();
-    size_t at = all.find("\"fonts\"");
-    ASSERT_NE(at, std::string::npos);
-    size_t open = all.find('{', at), depth = 0, close = open;
-    for (; close < all.size(); ++close) {
-        if (all[close] == '{') ++depth;
-        if (all[close] == '}' && --depth == 0) break;
-    }
-    FontTable t;
-    ASSERT_TRUE(FontTable::fromJson(all.substr(open, close - open + 1), t));
+    Settings settings;
+    ASSERT_TRUE(settings.loadFile(std::string(res) + "/config/settings.json"));
+    FontLibrary& lib = FontLibrary::instance();
+    lib.reset();
+    lib.setTable(FontTable());
+    lib.configure(settings);
+    const FontTable& t = lib.table();
     FontTable d = FontTable::defaults();
     EXPECT_EQ(t.aliases, d.aliases);
     EXPECT_EQ(t.text, d.text);
     EXPECT_EQ(t.fallback, d.fallback);
     ASSERT_EQ(t.faces.size(), d.faces.size());
-    EXPECT_EQ(t.faces["cjk-tc"].index, 3);
-    EXPECT_EQ(t.faces["cjk-tc"].boldFile, d.faces["cjk-tc"].boldFile);
+    EXPECT_EQ(t.faces.at("cjk-tc").index, 3);
+    EXPECT_EQ(t.faces.at("cjk-tc").boldFile, d.faces.at("cjk-tc").boldFile);
+    // Settings without a font table keep the built-in one.
+    lib.setTable(FontTable());
+    lib.configure(Settings());
+    EXPECT_EQ(lib.table().aliases, d.aliases);
+    lib.reset();
 }
 
 TEST(FontTableTest, MalformedJsonIsRefused) {

@@ -38,21 +38,21 @@ TEST(LabelRasterTest, JapaneseTextBecomesPixelsOfItsColourWithAnOutlineAround) {
 
     TextRasterStyle plain;
     plain.color = {255, 0, 0, 255};
-    TextRaster r = rasterizeText(text, layout, *font, plain);
-    ASSERT_NE(r.surface, nullptr);
-    EXPECT_EQ(r.surface->w, static_cast<int>(std::ceil(layout.width)));
-    Coverage c = coverage(r.surface, plain.color);
+    SDL_Surface* r = rasterizeText(text, layout, *font, plain);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->w, static_cast<int>(std::ceil(layout.width)));
+    Coverage c = coverage(r, plain.color);
     EXPECT_GT(c.opaque, 500);
     EXPECT_EQ(c.matching, c.opaque);
 
     TextRasterStyle outlined = plain;
     outlined.outline = 2;
     outlined.outlineColor = {0, 0, 255, 255};
-    TextRaster o = rasterizeText(text, layout, *font, outlined);
-    ASSERT_NE(o.surface, nullptr);
-    EXPECT_EQ(o.surface->w, r.surface->w + 4);
-    Coverage blue = coverage(o.surface, outlined.outlineColor);
-    Coverage red = coverage(o.surface, outlined.color);
+    SDL_Surface* o = rasterizeText(text, layout, *font, outlined);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->w, r->w + 4);
+    Coverage blue = coverage(o, outlined.outlineColor);
+    Coverage red = coverage(o, outlined.color);
     EXPECT_GT(blue.matching, 300);
     EXPECT_GT(red.matching, 100);
 
@@ -60,15 +60,16 @@ TEST(LabelRasterTest, JapaneseTextBecomesPixelsOfItsColourWithAnOutlineAround) {
     shadowed.shadow = true;
     shadowed.shadowDx = 3;
     shadowed.shadowDy = -4;
-    TextRaster s = rasterizeText(text, layout, *font, shadowed);
-    ASSERT_NE(s.surface, nullptr);
-    EXPECT_EQ(s.surface->w, r.surface->w + 3);
-    EXPECT_EQ(s.surface->h, r.surface->h + 4);
-    EXPECT_FLOAT_EQ(s.offsetY, -4);
+    SDL_Surface* s = rasterizeText(text, layout, *font, shadowed);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, r->w + 3);
+    EXPECT_EQ(s->h, r->h + 4);
+    EXPECT_FLOAT_EQ(textRasterRect(layout, shadowed).offsetY, -4);
+    EXPECT_EQ(textRasterRect(layout, shadowed).width, s->w);
 
-    SDL_FreeSurface(r.surface);
-    SDL_FreeSurface(o.surface);
-    SDL_FreeSurface(s.surface);
+    SDL_FreeSurface(r);
+    SDL_FreeSurface(o);
+    SDL_FreeSurface(s);
 }
 
 TEST(LabelRasterTest, NothingToDrawGivesNoSurface) {
@@ -76,11 +77,11 @@ TEST(LabelRasterTest, NothingToDrawGivesNoSurface) {
     FontPtr font = FontLibrary::instance().font("", 20);
     TextLayoutParams p;
     p.font = font;
-    EXPECT_EQ(rasterizeText("", layoutText("", p), *font, {}).surface, nullptr);
+    EXPECT_EQ(rasterizeText("", layoutText("", p), *font, {}), nullptr);
     FontLibrary::instance().setFixedMetrics(true);
     FontPtr fixed = FontLibrary::instance().font("", 20);
     p.font = fixed;
-    EXPECT_EQ(rasterizeText("abc", layoutText("abc", p), *fixed, {}).surface, nullptr);
+    EXPECT_EQ(rasterizeText("abc", layoutText("abc", p), *fixed, {}), nullptr);
     FontLibrary::instance().reset();
 }
 
