@@ -1,0 +1,124 @@
+#pragma once
+// The persistent key-value store: SQLite ("store.db" in the writable folder) in WAL mode with
+// synchronous=NORMAL, one table of (key, type tag, value), and the whole table cached in memory
+// so that reads never touch SQLite.
+//
+// Every entry keeps the type it was written with. A read of another type gives the caller's
+// default, except that a text read of a typed entry gives the empty text (the migration of
+// entries an earlier build stored as typed integers depends on this).
+//
+// Writes are visible at once; they go into an open transaction that `flush` commits. Keys and
+// values are arbitrary bytes (UTF-8 in practice) and are always bound as parameters.
+//
+// Main thread only.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class KeyValueStore {
+public:
+    enum class Type : int { Text = 1, Int = 2, Real = 3, Bool = 4 };
+    static constexpr const char* kFileName = "store.db";
+
+    KeyValueStore();
+    ~KeyValueStore();  // closes
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    // Opens (or creates) the database file. A file that cannot be read as a store is moved
+    // aside to "<path>.damaged-<epoch>" (never deleted) and a new store is started; when even
+    // that fails the store runs in memory for the run (isPersistent() false). Always leaves a
+    // usable store; returns whether it is persistent.
+    bool open(const std::string& path);
+    // Opens "store.db" in fileUtils().getWritablePath().
+    bool openDefault();
+    // A store that lives in memory only.
+    void openInMemory();
+    // Commits, checkpoints and closes; the cache is emptied. Safe to call twice.
+    void close();
+
+    bool isOpen() const { return _db != nullptr; }
+    bool isPersistent() const { return _persistent; }
+    const std::string& path() const { return _path; }
+    // Where the last damaged file was moved ("" when none).
+    const std::string& movedAsidePath() const { return _movedAside; }
+
+    std::string getText(std::string_view key, std::string_view def = {}) const;
+    int32_t getInt32(std::string_view key, int32_t def = 0) const;
+    int64_t getInt64(std::string_view key, int64_t def = 0) const;
+    float getFloat(std::string_view key, float def = 0) const;
+    double getDouble(std::string_view key, double def = 0) const;
+    bool getBool(std::string_view key, bool def = false) const;
+
+    void setText(std::string_view key, std::string_view value);
+    void setInt(std::string_view key, int64_t value);
+    void setFloat(std::string_view key, float value);
+    void setDouble(std::string_view key, double value);
+    void setBool(std::string_view key, bool value);
+
+    bool has(std::string_view key) const;
+    // The tag of the entry; false when absent.
+    bool typeOf(std::string_view key, Type& type) const;
+    void remove(std::string_view key);
+    size_t size() const { return _cache.size(); }
+
+    // Commits the open transaction. False when the commit failed (logged); the written values
+    // stay readable and are written again at the next flush.
+    bool flush();
+    // Commits, then truncates the write-ahead log (when the app goes to the background).
+    bool checkpoint();
+
+    // The whole store as one JSON object: text as strings, int as integers, real as numbers,
+    // bool as true/false.
+    std::string exportJson() const;
+
+private:
+    struct Entry {
+        Type type = Type::Text;
+        std::string text;
+        int64_t i = 0;
+        double d = 0;
+    };
+
+    bool openFile(const std::string& path);
+    bool prepare();
+    bool loadAll();
+    void finalizeStatements();
+    void closeDb();
+    void write(std::string_view key, const Entry& e);
+    bool writeRow(const std::string& key, const Entry* e);
+    bool beginIfNeeded();
+    bool exec(const char* sql);
+    const Entry* find(std::string_view key) const;
+    void checkThread() const;
+
+    sqlite3* _db = nullptr;
+    sqlite3_stmt* _upsert = nullptr;
+    sqlite3_stmt* _delete = nullptr;
+    bool _persistent = false;
+    bool _inTransaction = false;
+    std::string _path;
+    std::string _movedAside;
+    std::unordered_map<std::string, Entry> _cache;
+    // Keys written since the last successful commit, replayed when a commit was lost.
+    std::unordered_map<std::string, bool> _dirty;
+    bool _replay = false;
+    std::thread::id _owner;
+};
+
+// The process-wide store. Opened on first use in the writable folder ("store.db"); never null.
+KeyValueStore& keyValueStore();
+// Replaces the process-wide store; the caller keeps ownership. nullptr restores the default
+// (which is then reopened on next use).
+void setKeyValueStore(KeyValueStore* store);
+
+}  // namespace engine

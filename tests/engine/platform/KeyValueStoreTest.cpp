@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+
+#include <rapidjson/document.h>
+
+#include "TempDir.h"
+#include "engine/base/Log.h"
+#include "engine/platform/KeyValueStore.h"
+
+using engine::KeyValueStore;
+
+TEST(KeyValueStore, TypeRulesForEveryTag) {
+    KeyValueStore s;
+    s.openInMemory();
+    s.setText("t", "hello");
+    s.setInt("i", 42);
+    s.setInt("big", int64_t(1) << 40);
+    s.setDouble("r", 2.5);
+    s.setBool("b", true);
+
+    // Text read: the text, the default when absent, "" for any typed entry.
+    EXPECT_EQ(s.getText("t", "d"), "hello");
+    EXPECT_EQ(s.getText("none", "d"), "d");
+    for (const char* k : {"i", "big", "r", "b"}) EXPECT_EQ(s.getText(k, "d"), "") << k;
+
+    EXPECT_EQ(s.getInt32("i", -1), 42);
+    EXPECT_EQ(s.getInt32("big", -1), -1);  // does not fit 32 bits
+    EXPECT_EQ(s.getInt64("big", -1), int64_t(1) << 40);
+    for (const char* k : {"t", "r", "b", "none"}) {
+        EXPECT_EQ(s.getInt32(k, -7), -7) << k;
+        EXPECT_EQ(s.getInt64(k, -7), -7) << k;
+    }
+    EXPECT_DOUBLE_EQ(s.getDouble("r", 9), 2.5);
+    EXPECT_FLOAT_EQ(s.getFloat("r", 9), 2.5f);
+    for (const char* k : {"t", "i", "b", "none"}) EXPECT_DOUBLE_EQ(s.getDouble(k, 9), 9) << k;
+    EXPECT_TRUE(s.getBool("b", false));
+    for (const char* k : {"t", "i", "r", "none"}) EXPECT_FALSE(s.getBool(k, false)) << k;
+
+    // A write replaces entry and tag.
+    s.setText("i", "now text");
+    EXPECT_EQ(s.getText("i"), "now text");
+    EXPECT_EQ(s.getInt32("i", -1), -1);
+    s.remove("i");
+    EXPECT_FALSE(s.has("i"));
+    EXPECT_EQ(s.getText("i", "gone"), "gone");
+}
+
+TEST(KeyValueStore, LegacyIntMigrationPattern) {
+    // An earlier build left a typed int; the text read gives "" so the caller's int parse
+    // fails and the typed read finds the value.
+    platformtest::TempDir dir;
+    {
+        KeyValueStore old;
+        ASSERT_TRUE(old.open(dir.file("store.db")));
+        old.setInt("remind_count", 3);
+        old.flush();
+    }
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(dir.file("store.db")));
+    EXPECT_EQ(s.getText("remind_count", "-1"), "");
+    EXPECT_EQ(s.getInt32("remind_count", 0), 3);
+    s.remove("remind_count");
+    s.setText("remind_count", "3");
+    s.flush();
+    KeyValueStore::Type t;
+    ASSERT_TRUE(s.typeOf("remind_count", t));
+    EXPECT_EQ(t, KeyValueStore::Type::Text);
+}
+
+TEST(KeyValueStore, AwkwardKeysAndValuesSurviveReopening) {
+    platformtest::TempDir dir;
+    const std::string big(100 * 1024, 'x');
+    const std::pair<std::string, std::string> items[] = {
+        {"it's \"quoted\"", "va'lue\"; DROP TABLE kv; --"},
+        {"k; DELETE FROM kv; --", "--"},
+        {"UNLOCK_名前😀", "名前😀 emoji"},
+        {"bin", "\x01\x02\xFF\xFE\x7F binary-looking"},
+        {"", "empty key"},
+        {"big", big},
+        {"emptyval", ""},
+    };
+    {
+        KeyValueStore s;
+        ASSERT_TRUE(s.open(dir.file("store.db")));
+        for (const auto& [k, v] : items) s.setText(k, v);
+        s.setDouble("pi", 3.141592653589793);
+        s.setInt("min", INT64_MIN);
+        ASSERT_TRUE(s.flush());
+    }
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(dir.file("store.db")));
+    EXPECT_EQ(s.size(), std::size(items) + 2);
+    for (const auto& [k, v] : items) EXPECT_EQ(s.getText(k, "absent"), v) << k;
+    EXPECT_DOUBLE_EQ(s.getDouble("pi"), 3.141592653589793);
+    EXPECT_EQ(s.getInt64("min"), INT64_MIN);
+}
+
+TEST(KeyValueStore, UnflushedWritesAreRolledBackByAKill) {
+    // Only flushed writes are promised; a child killed before its flush leaves nothing.
+    platformtest::TempDir dir;
+    std::string path = dir.file("store.db");
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        KeyValueStore s;
+        s.open(path);
+        s.setText("flushed", "yes");
+        s.flush();
+        s.setText("pending", "no");
+        kill(getpid(), SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(path));
+    EXPECT_EQ(s.getText("flushed"), "yes");
+    EXPECT_FALSE(s.has("pending"));
+}
+
+TEST(KeyValueStore, EveryFlushedWriteSurvivesSigkill) {
+    platformtest::TempDir dir;
+    std::mt19937 rng(20261226);
+    for (int round = 0; round < 100; ++round) {
+        std::string path = dir.file("crash" + std::to_string(round) + ".db");
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            KeyValueStore s;
+            s.open(path);
+            for (uint32_t i = 0;; ++i) {
+                s.setText("key" + std::to_string(i), "value" + std::to_string(i));
+                s.setInt("n" + std::to_string(i % 50), i);
+                s.flush();
+                // Report each flushed number to the parent.
+                if (write(fds[1], &i, sizeof i) != sizeof i) _exit(2);
+            }
+        }
+        close(fds[1]);
+        // Kill after a random number of acknowledged flushes, at a random point in the next one.
+        uint32_t target = std::uniform_int_distribution<uint32_t>(0, 300)(rng);
+        uint32_t last = 0;
+        bool any = false;
+        uint32_t got;
+        while (read(fds[0], &got, sizeof got) == sizeof got) {
+            last = got;
+            any = true;
+            if (got >= target) break;
+        }
+        // Spin a random short while (no sleeping) so the kill lands inside a later write.
+        volatile uint32_t spin = std::uniform_int_distribution<uint32_t>(0, 200000)(rng);
+        while (spin > 0) spin = spin - 1;
+        kill(pid, SIGKILL);
+        // Acknowledgements that arrived before the kill count too.
+        while (read(fds[0], &got, sizeof got) == sizeof got) last = got;
+        close(fds[0]);
+        waitpid(pid, nullptr, 0);
+
+        KeyValueStore s;
+        ASSERT_TRUE(s.open(path)) << "round " << round;
+        if (!any) continue;
+        for (uint32_t i = 0; i <= last; ++i) {
+            ASSERT_EQ(s.getText("key" + std::to_string(i)), "value" + std::to_string(i))
+                << "round " << round << " key " << i << " of " << last;
+        }
+        EXPECT_GE(s.getInt64("n" + std::to_string(last % 50), -1), int64_t(last));
+    }
+}
+
+TEST(KeyValueStore, DamagedFileIsMovedAsideNotDeleted) {
+    platformtest::TempDir dir;
+    std::string path = dir.file("store.db");
+    const std::string garbage(8192, '\x5A');
+    std::ofstream(path, std::ios::binary) << garbage;
+    std::vector<std::string> lines;
+    engine::setLogSink([&](const std::string& l) { lines.push_back(l); });
+    KeyValueStore s;
+    EXPECT_TRUE(s.open(path));
+    engine::resetLogSink();
+    EXPECT_TRUE(s.isPersistent());
+    ASSERT_FALSE(s.movedAsidePath().empty());
+    std::ifstream aside(s.movedAsidePath(), std::ios::binary);
+    std::string kept((std::istreambuf_iterator<char>(aside)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, garbage);
+    EXPECT_FALSE(lines.empty());
+    // The fresh store works and persists.
+    s.setText("k", "v");
+    s.close();
+    KeyValueStore again;
+    ASSERT_TRUE(again.open(path));
+    EXPECT_EQ(again.getText("k"), "v");
+}
+
+TEST(KeyValueStore, UnopenableFolderRunsInMemory) {
+    KeyValueStore s;
+    EXPECT_FALSE(s.open("/nonexistent-folder-for-test/store.db"));
+    EXPECT_FALSE(s.isPersistent());
+    s.setBool("b", true);
+    EXPECT_TRUE(s.getBool("b"));
+    EXPECT_TRUE(s.flush());
+}
+
+TEST(KeyValueStore, UnknownTagRowsAreIgnored) {
+    platformtest::TempDir dir;
+    std::string path = dir.file("store.db");
+    {
+        KeyValueStore s;
+        ASSERT_TRUE(s.open(path));
+        s.setText("good", "1");
+        s.close();
+    }
+    // A row an unknown future build might have written.
+    {
+        pid_t pid = fork();
+        if (pid == 0) {
+            execlp("sqlite3", "sqlite3", path.c_str(), "INSERT INTO kv VALUES('odd', 99, 'x');", (char*)nullptr);
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) GTEST_SKIP() << "no sqlite3 shell";
+    }
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(path));
+    EXPECT_EQ(s.getText("good"), "1");
+    EXPECT_FALSE(s.has("odd"));
+}
+
+TEST(KeyValueStore, CheckpointTruncatesTheLogAndExportJson) {
+    platformtest::TempDir dir;
+    std::string path = dir.file("store.db");
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(path));
+    s.setText("name", "A\"n\\n");
+    s.setInt("count", -5);
+    s.setDouble("ratio", 0.25);
+    s.setBool("on", false);
+    ASSERT_TRUE(s.checkpoint());
+    EXPECT_EQ(std::filesystem::file_size(path + "-wal"), 0u);
+
+    rapidjson::Document d;
+    d.Parse(s.exportJson().c_str());
+    ASSERT_TRUE(d.IsObject());
+    EXPECT_STREQ(d["name"].GetString(), "A\"n\\n");
+    EXPECT_EQ(d["count"].GetInt64(), -5);
+    EXPECT_DOUBLE_EQ(d["ratio"].GetDouble(), 0.25);
+    EXPECT_TRUE(d["on"].IsFalse());
+    EXPECT_EQ(d.MemberCount(), 4u);
+}
