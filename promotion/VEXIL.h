@@ -20,6 +20,11 @@ public:
     void onHttpRequestCompleted(const engine::HttpResponse& response);
 
     bool isInFlight() const { return _inFlight; }
+    // Forgets this run's registration state (tests start each case afresh).
+    void reset() {
+        _inFlight = false;
+        _loggedIn = false;
+    }
     bool isLoggedIn() const { return _loggedIn; }
 
     // The form body for the given facts; every value is form-encoded.

@@ -124,7 +124,7 @@ Game::ScreenMetrics Game::measureScreen(engine::Vec2 o, engine::Size v, engine::
 Game::Game() {
     engine::Director* director = engine::Director::getInstance();
     ScreenMetrics m = measureScreen(director->getVisibleOrigin(), director->getVisibleSize(),
-                                    director->getSafeAreaRect(), director->getDesignResolutionSize(),
+                                    director->getSafeAreaRect(), director->getDesignResolution(),
                                     director->getFrameSize());
     SCREEN_BASE_SIZE = m.baseSize;
     SCREEN_CENTER = m.center;

@@ -30,7 +30,7 @@ std::vector<LocalNotification> plan(const NotificationSnapshot& s) {
 
     char id[64];
     for (int i = 0; i < 10; ++i) {
-        const int64_t secs = s.firstPlayTime + INIT_TIME[i] - s.now;
+        const int64_t secs = s.firstPlayTime + MessageManager::INIT_TIME[i] - s.now;
         if (secs < 1) continue;
         const auto& c = s.characters[i];
         if (c.noti.empty()) continue;
@@ -45,7 +45,7 @@ std::vector<LocalNotification> plan(const NotificationSnapshot& s) {
         // The message is due when the story engine will stamp it: first play plus the start
         // offset while message 0 is still to come, else the last closing plus the stored wait.
         // A message already due is announced a second from now rather than in the past.
-        const int64_t due = c.lastAnswerTime == 0 ? s.firstPlayTime + INIT_TIME[j] : c.lastAnswerTime + c.waitTime;
+        const int64_t due = c.lastAnswerTime == 0 ? s.firstPlayTime + MessageManager::INIT_TIME[j] : c.lastAnswerTime + c.waitTime;
         int64_t d = due - s.now;
         if (d < 1) d = 1;
         int minutes, seconds;

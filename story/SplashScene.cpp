@@ -88,7 +88,7 @@ void SplashScene::checkNetwork() {
     net->checkConnection(engine::settings().getString("network.probeUrl", ""));
 }
 
-void SplashScene::onNetworkConnectionSuccess() {
+void SplashScene::onNetworkConnectionSuccess(const std::string&) {
     NetworkManager::getInstance()->setListener(nullptr);
     startGame();
 }

@@ -20,7 +20,7 @@ public:
     void gotoOpening();
     void gotoMain();
     void checkNetwork();
-    void onNetworkConnectionSuccess() override;
+    void onNetworkConnectionSuccess(const std::string& address) override;
     void onNetworkConnectionFailed(const std::string& address) override;
 
 protected:
