@@ -19,6 +19,7 @@
 #include "story/Game.h"
 #include "story/GameDataManager.h"
 #include "story/GameWidgets.h"
+#include "story/StoryHooks.h"
 #include "viewers/CompleteLayer.h"
 #include "viewers/GiftLayer.h"
 #include "viewers/VideoLayer.h"
@@ -27,6 +28,25 @@ LayerManager* LayerManager::_instance = nullptr;
 
 namespace {
 void clickSound() { AudioManager::getInstance()->playSfx("sfx_button", false); }
+
+// What the message engine asks of the screens, answered from the overlay screens.
+class OverlayStoryHooks : public StoryHooks {
+public:
+    bool isVideoLayer() override { return LayerManager::getInstance()->isVideoLayer(); }
+    bool isGiftLayer() override { return LayerManager::getInstance()->isGiftLayer(); }
+    void playSfx(const std::string& name) override { AudioManager::getInstance()->playSfx(name, false); }
+    bool showVideoOverChat(int character, int item, int type) override {
+        LayerManager* lm = LayerManager::getInstance();
+        TalkLayer* talk = TalkLayer::getInstance();
+        // An automatic answer may pick a video while the chat is closed or shows someone
+        // else; the player would then hang on a node that is gone.
+        if (!talk || !lm->isTalkLayer() || talk->getChara() != character) return false;
+        engine::Node* root = talk->rootNode.get();
+        if (!root) return false;
+        lm->showVideoLayer(character, item, root, type);
+        return true;
+    }
+};
 }  // namespace
 
 LayerManager* LayerManager::getInstance() {
@@ -51,6 +71,8 @@ LayerManager::LayerManager() {
     _completeLayer->setVisible(false);
     _profileLayer->isOpen = false;
     _currentChara = 0;
+    static OverlayStoryHooks hooks;
+    setStoryHooks(&hooks);
 }
 
 void LayerManager::setMainNode(engine::Node* node) {
