@@ -24,7 +24,11 @@ std::string packDir() {
         if (args[i] == "--pack") return args[i + 1];
     if (const char* env = std::getenv("CONTENT_PACK_DIR"); env && *env) return env;
     if (const char* env = std::getenv("TEST_RESOURCE_DIR"); env && *env) return env;
+#ifdef RESOURCE_DIR_DEFAULT
+    return RESOURCE_DIR_DEFAULT;
+#else
     return "artworks";
+#endif
 }
 
 std::optional<std::string> readFile(const std::string& path) {
