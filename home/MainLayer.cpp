@@ -19,6 +19,13 @@ MainLayer* MainLayer::create() {
     return m;
 }
 
+MainLayer::~MainLayer() {
+    // The home screen lives for the whole run in the game; a test may drop its scene.
+    if (_instance == this) _instance = nullptr;
+    DialogManager* dialogs = DialogManager::getInstance();
+    if (dialogs->getDialogListener() == this) dialogs->setDialogListener(nullptr);
+}
+
 bool MainLayer::init() {
     _instance = this;
     _layerManager = LayerManager::getInstance();

@@ -32,6 +32,8 @@ public:
     // How many times each page was rebuilt (talk, album, friend), for the upkeep's callers.
     int talkRebuilds() const { return _talkRebuilds; }
 
+    ~MainLayer() override;
+
 protected:
     MainLayer() = default;
     void rebuildTalkList();

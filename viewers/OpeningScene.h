@@ -24,6 +24,10 @@ public:
     // The end of the prologue: into the main scene.
     void finish();
 
+    ~OpeningScene() override {
+        if (_instance == this) _instance = nullptr;
+    }
+
 protected:
     OpeningScene() = default;
 
