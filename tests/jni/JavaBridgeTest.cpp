@@ -69,6 +69,7 @@ TEST(JavaBridge, CallsOfEveryKind) {
     engine::JniMethodInfo info;
     ASSERT_TRUE(JavaBridge::getStaticMethodInfo(info, kHost, "add", "(II)I"));
     EXPECT_EQ(info.env->CallStaticIntMethod(info.classID, info.methodID, 1, 2), 3);
+    EXPECT_FALSE(info.env->ExceptionCheck());
     JavaBridge::deleteLocalRef(info.classID);
     ASSERT_TRUE(JavaBridge::getMethodInfo(info, kHost, "callCount", "()I"));
     JavaBridge::deleteLocalRef(info.classID);
@@ -176,8 +177,9 @@ TEST(JavaBridge, OtherThreadsAttachAndASwappedFinderLoadsItsOwnClasses) {
     // The same jar through a class loader of its own: a separate class with its own state.
     jobject loader = jnitest::loaderFor(jnitest::hostJar());
     ASSERT_NE(loader, nullptr);
-    JavaResult before, inst, count;
+    JavaResult before, inst, count, g;
     ASSERT_TRUE(JavaBridge::callStatic(inst, kHost, "getInstance", "()Lenginehost/BridgeHost;"));
+    ASSERT_TRUE(JavaBridge::callMethod(g, inst.object, "greet", "(Ljava/lang/String;)Ljava/lang/String;", {"x"}));
     ASSERT_TRUE(JavaBridge::callMethod(before, inst.object, "callCount", "()I"));
     JavaBridge::deleteLocalRef(inst.object);
     {
