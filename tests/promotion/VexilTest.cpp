@@ -14,6 +14,7 @@
 #include "framework/DataManager.h"
 #include "promotion/AdsManager.h"
 #include "promotion/VEXIL.h"
+#include "story/GameFixture.h"
 
 namespace {
 
@@ -72,17 +73,15 @@ private:
     httplib::Params _params;
 };
 
-class VexilTest : public testing::Test {
+class VexilTest : public GameFixture {
 protected:
     void SetUp() override {
-        engine::keyValueStore().openInMemory();
-        DataManager::getInstance()->setLocalSaveKey("test-key-012");
+        GameFixture::SetUp();
         engine::settings().setString("network.makerServer", "http://127.0.0.1:" + std::to_string(_service.port()));
         engine::settings().setString("network.registrationCredential", "tuser:password");
-        engine::setLogSink([this](const std::string& line) { _log += line + "\n"; });
         VEXIL::getInstance()->reset();
     }
-    void TearDown() override { engine::resetLogSink(); }
+    std::string log() const { return app->logs().text(); }
 
     // Runs the main-thread queue until the registration's reply has been handled.
     void waitForReply() {
@@ -95,7 +94,6 @@ protected:
     }
 
     FakeService _service;
-    std::string _log;
 };
 
 }  // namespace
@@ -122,9 +120,9 @@ TEST_F(VexilTest, CredentialGoesAsBasicAndIsNeverLogged) {
     VEXIL::getInstance()->logIn();
     waitForReply();
     EXPECT_EQ(_service.authorization(), "Basic " + engine::base64Encode("tuser:password"));
-    EXPECT_EQ(_log.find("password"), std::string::npos);
-    EXPECT_EQ(_log.find(engine::base64Encode("tuser:password")), std::string::npos);
-    EXPECT_EQ(_log.find("pn="), std::string::npos);
+    EXPECT_EQ(log().find("password"), std::string::npos);
+    EXPECT_EQ(log().find(engine::base64Encode("tuser:password")), std::string::npos);
+    EXPECT_EQ(log().find("pn="), std::string::npos);
 }
 
 TEST_F(VexilTest, FormValuesAreEncoded) {
