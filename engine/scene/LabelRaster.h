@@ -1,0 +1,37 @@
+#pragma once
+// Turns laid-out label text into pixels (an RGBA32 surface). Used by the drawing backend when
+// a label is first drawn; measuring never needs it.
+#include <SDL_pixels.h>
+#include <SDL_surface.h>
+
+#include <string_view>
+
+#include "engine/scene/FontLibrary.h"
+#include "engine/scene/TextLayout.h"
+
+namespace engine {
+
+struct TextRasterStyle {
+    SDL_Color color{255, 255, 255, 255};
+    int outline = 0;  // points of outline around every glyph (0: none)
+    SDL_Color outlineColor{0, 0, 0, 255};
+    bool shadow = false;
+    SDL_Color shadowColor{0, 0, 0, 255};
+    float shadowDx = 0, shadowDy = 0;  // y up
+};
+
+// Where the pixels of a text lie relative to its text box: the box is (layout.width + 2 x
+// outline) by (layout.height + 2 x outline); a shadow widens the pixels past it.
+struct TextRasterRect {
+    float offsetX = 0, offsetY = 0;  // surface bottom-left minus box bottom-left, in points
+    int width = 0, height = 0;       // surface size in pixels (= points)
+};
+TextRasterRect textRasterRect(const TextLayout& layout, const TextRasterStyle& style);
+
+// The surface is owned by the caller (SDL_FreeSurface); null when nothing shows (no text, or
+// no font face could be opened). Lines are placed from the box's top, each glyph row centred in
+// its line height.
+SDL_Surface* rasterizeText(std::string_view text, const TextLayout& layout, const Font& font,
+                           const TextRasterStyle& style);
+
+}  // namespace engine
