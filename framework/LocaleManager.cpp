@@ -1,0 +1,166 @@
+#include "framework/LocaleManager.h"
+
+#if __has_include("engine/platform/Device.h")
+#include "engine/platform/Device.h"
+#define HAVE_DEVICE 1
+#endif
+#include "engine/platform/FileUtils.h"
+#include "framework/DataManager.h"
+
+namespace {
+
+const char* const kJapaneseFile = "locale/localized_ja.json";
+
+const char* fileForLanguage(int code) {
+    switch (code) {
+        case LocaleManager::kTraditionalChinese: return "locale/localized_zh.json";
+        case LocaleManager::kSimplifiedChinese: return "locale/localized_sh.json";
+        case LocaleManager::kJapanese: return kJapaneseFile;
+        default: return "locale/localized_en.json";
+    }
+}
+
+bool isKnownLanguage(int code) {
+    return code == LocaleManager::kEnglish || code == LocaleManager::kTraditionalChinese ||
+           code == LocaleManager::kSimplifiedChinese || code == LocaleManager::kJapanese;
+}
+
+// Row of "TEXT_LANGUAGES" for a language code.
+int languageRow(int code) {
+    switch (code) {
+        case LocaleManager::kJapanese: return 1;
+        case LocaleManager::kTraditionalChinese: return 2;
+        case LocaleManager::kSimplifiedChinese: return 3;
+        default: return 0;
+    }
+}
+
+const rapidjson::Value* findMember(const rapidjson::Document* table, const std::string& key) {
+    if (!table || !table->IsObject()) return nullptr;
+    // Members are searched in file order, so a name given twice finds its first occurrence.
+    for (auto it = table->MemberBegin(); it != table->MemberEnd(); ++it) {
+        const rapidjson::Value& name = it->name;
+        if (name.GetStringLength() == key.size() &&
+            key.compare(0, key.size(), name.GetString(), name.GetStringLength()) == 0) {
+            return &it->value;
+        }
+    }
+    return nullptr;
+}
+
+std::string textOf(const rapidjson::Value& v) { return std::string(v.GetString(), v.GetStringLength()); }
+
+}  // namespace
+
+LocaleManager* LocaleManager::getInstance() {
+    static LocaleManager instance;
+    return &instance;
+}
+
+LocaleManager::LocaleManager() { reload(); }
+
+void LocaleManager::reload() {
+    const int stored = DataManager::getInstance()->loadData("KEY_LANGUAGE", -1, true);
+    if (stored == -1) {
+        _specified = false;
+#ifdef HAVE_DEVICE
+        const int device = engine::Device::languageCode();
+#else
+        const int device = kEnglish;
+#endif
+        _language = isKnownLanguage(device) ? device : kEnglish;
+    } else {
+        _specified = true;
+        // Taken unchanged: an unknown stored code loads the English file.
+        _language = stored;
+    }
+    _table = loadDocument(_language);
+}
+
+std::unique_ptr<rapidjson::Document> LocaleManager::parseTable(const std::string& text) {
+    auto doc = std::make_unique<rapidjson::Document>();
+    // The iterative parser keeps a deeply nested (damaged) file from exhausting the stack; it
+    // accepts exactly the same documents as the default one.
+    doc->Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    if (doc->HasParseError()) return std::make_unique<rapidjson::Document>();
+    return doc;
+}
+
+std::unique_ptr<rapidjson::Document> LocaleManager::loadDocument(int code) {
+    std::string file = fileForLanguage(code);
+    if (!engine::fileUtils().isFileExist(file)) file = kJapaneseFile;
+    return parseTable(engine::fileUtils().getStringFromFile(file));
+}
+
+void LocaleManager::useLanguage(int code) {
+    _language = code;
+    _table = loadDocument(code);
+}
+
+std::string LocaleManager::fallback(const std::string& key, const std::string& defaultValue) const {
+    return defaultValue.empty() ? key : defaultValue;
+}
+
+std::string LocaleManager::getString(const std::string& key, const std::string& defaultValue) {
+    const rapidjson::Value* v = findMember(_table.get(), key);
+    if (v && v->IsString()) return textOf(*v);
+    return fallback(key, defaultValue);
+}
+
+std::string LocaleManager::getString(const std::string& key, const std::vector<int>& path,
+                                     const std::string& defaultValue) {
+    const rapidjson::Value* v = findMember(_table.get(), key);
+    if (!v) return fallback(key, defaultValue);
+    if (v->IsString()) return textOf(*v);
+    if (v->IsArray()) return getStringFromArray(*v, path, fallback(key, defaultValue));
+    return fallback(key, defaultValue);
+}
+
+std::string LocaleManager::getStringFromArray(const rapidjson::Value& value,
+                                              const std::vector<int>& path,
+                                              const std::string& fallbackText) {
+    if (path.empty()) return fallbackText;
+    const rapidjson::Value* cur = &value;
+    for (size_t depth = 0; depth < path.size(); ++depth) {
+        if (!cur->IsArray()) return fallbackText;
+        const int i = path[depth];
+        if (i < 0 || static_cast<rapidjson::SizeType>(i) >= cur->Size()) return fallbackText;
+        cur = &(*cur)[static_cast<rapidjson::SizeType>(i)];
+    }
+    return cur->IsString() ? textOf(*cur) : fallbackText;
+}
+
+int LocaleManager::getStringArraySize(const std::string& key) {
+    const rapidjson::Value* v = findMember(_table.get(), key);
+    if (!v || !v->IsArray()) return 0;
+    return static_cast<int>(v->Size());
+}
+
+void LocaleManager::changeLanguage() {
+    const std::string choice = DataManager::getInstance()->loadData("SelectLanguage", "", true);
+    // Only the known choices ever build a file path; any other stored text counts as Japanese
+    // (which is what it selected anyway) and never reaches the file utilities.
+    int code = kJapanese;
+    if (choice == "sh" && engine::fileUtils().isFileExist(fileForLanguage(kSimplifiedChinese))) {
+        code = kSimplifiedChinese;
+    } else if (choice == "zh" && engine::fileUtils().isFileExist(fileForLanguage(kTraditionalChinese))) {
+        code = kTraditionalChinese;
+    }
+    DataManager::getInstance()->saveData("KEY_LANGUAGE", code, true);
+    useLanguage(code);
+}
+
+bool LocaleManager::setLanguage(int code) {
+    if ((_specified && code == _language) || !isKnownLanguage(code)) return false;
+    DataManager::getInstance()->saveData("KEY_LANGUAGE", code, true);
+    useLanguage(code);
+    return true;
+}
+
+std::string LocaleManager::getLanguageString() {
+    return getString("TEXT_LANGUAGES", {languageRow(_language)}, "");
+}
+
+std::string LocalizedString(const std::string& key, const std::string& defaultValue) {
+    return LocaleManager::getInstance()->getString(key, defaultValue);
+}

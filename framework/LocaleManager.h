@@ -1,0 +1,60 @@
+#pragma once
+// The string table of the current language: one JSON document per language under "locale/".
+// Plain texts are looked up by name, script lines by a path of indices into nested arrays. A
+// lookup that misses gives its default, or the key itself when the default is empty.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <rapidjson/document.h>
+
+class LocaleManager {
+public:
+    // Language codes.
+    static constexpr int kEnglish = 0;
+    static constexpr int kTraditionalChinese = 1;  // file code "zh"
+    static constexpr int kSimplifiedChinese = 2;   // file code "sh"
+    static constexpr int kJapanese = 10;
+
+    static LocaleManager* getInstance();
+
+    std::string getString(const std::string& key, const std::string& defaultValue = std::string());
+    std::string getString(const std::string& key, const std::vector<int>& path,
+                          const std::string& defaultValue);
+    std::string getStringFromArray(const rapidjson::Value& value, const std::vector<int>& path,
+                                   const std::string& fallback);
+    // Length of the top-level array under `key`; 0 when absent or not an array.
+    int getStringArraySize(const std::string& key);
+
+    int getLanguage() const { return _language; }
+    bool isSpecified() const { return _specified; }
+    // Takes the language from the stored "SelectLanguage" choice, stores it and reloads.
+    void changeLanguage();
+    // False when the code is unknown or already current while specified.
+    bool setLanguage(int code);
+    std::string getLanguageString();
+    int getRegion();
+    std::string getRegionString();
+
+    // Reads and parses the text file of a language (the Japanese one when it is missing). A
+    // file that does not parse gives an empty table.
+    std::unique_ptr<rapidjson::Document> loadDocument(int code);
+    // Parses a table from text; never fails loudly (an empty table on error).
+    static std::unique_ptr<rapidjson::Document> parseTable(const std::string& text);
+
+    // Re-runs the creation steps (device language or stored choice, then load). For tests, which
+    // change the store or the resources between cases.
+    void reload();
+
+private:
+    LocaleManager();
+    void useLanguage(int code);
+    std::string fallback(const std::string& key, const std::string& defaultValue) const;
+
+    bool _specified = false;
+    int _language = kEnglish;
+    std::unique_ptr<rapidjson::Document> _table;
+};
+
+// getString (key, default) on the single instance.
+std::string LocalizedString(const std::string& key, const std::string& defaultValue = std::string());

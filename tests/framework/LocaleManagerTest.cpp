@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "FrameworkTestEnv.h"
+#include "framework/LocaleManager.h"
+
+namespace {
+
+const char* const kJa = R"({
+  "HELLO": "こんにちは",
+  "HELLO": "second occurrence",
+  "LANG": "ja",
+  "NUM": 5,
+  "OBJ": {"a": "b"},
+  "EMPTY_ARR": [],
+  "THREE": ["a", "b", "c"],
+  "NESTED": [["x0", ["deep"]], "t1", 7],
+  "TEXT_LANGUAGES": ["English", "日本語", "繁體中文", "简体中文"]
+})";
+
+class LocaleManagerTest : public fwtest::FrameworkTest {
+protected:
+    void SetUp() override {
+        FrameworkTest::SetUp();
+        _res.write("locale/localized_ja.json", kJa);
+        _res.write("locale/localized_en.json", R"({"LANG": "en"})");
+        _res.write("locale/localized_zh.json", R"({"LANG": "zh"})");
+        _res.write("locale/localized_sh.json", R"({"LANG": "sh"})");
+        _settings.setString("platform.deviceLanguage", "ja");
+    }
+    LocaleManager& lm() { return *LocaleManager::getInstance(); }
+    void useStoredLanguage(int code) {
+        DataManager::getInstance()->saveData("KEY_LANGUAGE", code, true);
+        lm().reload();
+    }
+};
+
+}  // namespace
+
+TEST_F(LocaleManagerTest, TopLevelLookups) {
+    useStoredLanguage(LocaleManager::kJapanese);
+    EXPECT_EQ(lm().getString("HELLO"), "こんにちは");  // the first occurrence counts
+    EXPECT_EQ(LocalizedString("LANG"), "ja");
+    struct Case {
+        const char* key;
+        const char* def;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"ABSENT", "", "ABSENT"},  // an empty default gives the key itself
+        {"ABSENT", "dflt", "dflt"},
+        {"THREE", "", "THREE"},    // an array is not a text
+        {"NUM", "d", "d"},
+        {"OBJ", "", "OBJ"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(lm().getString(c.key, c.def), c.expected) << c.key;
+}
+
+TEST_F(LocaleManagerTest, PathLookupsAndArraySizes) {
+    useStoredLanguage(LocaleManager::kJapanese);
+    struct Case {
+        const char* key;
+        std::vector<int> path;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"THREE", {2}, "c"},
+        {"THREE", {3}, "F"},
+        {"THREE", {-1}, "F"},
+        {"THREE", {}, "F"},
+        {"EMPTY_ARR", {0}, "F"},
+        {"LANG", {9, 9}, "ja"},      // a plain text whatever the path
+        {"NESTED", {0, 0}, "x0"},
+        {"NESTED", {0, 1, 0}, "deep"},
+        {"NESTED", {0}, "F"},        // ends on an inner array
+        {"NESTED", {1, 0}, "F"},     // continues past a text
+        {"NESTED", {2}, "F"},        // a number
+        {"NUM", {0}, "F"},
+        {"ABSENT", {0}, "F"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(lm().getString(c.key, c.path, "F"), c.expected) << c.key;
+    EXPECT_EQ(lm().getString("THREE", {5}, ""), "THREE");
+
+    EXPECT_EQ(lm().getStringArraySize("THREE"), 3);
+    EXPECT_EQ(lm().getStringArraySize("NESTED"), 3);
+    EXPECT_EQ(lm().getStringArraySize("EMPTY_ARR"), 0);
+    EXPECT_EQ(lm().getStringArraySize("LANG"), 0);
+    EXPECT_EQ(lm().getStringArraySize("ABSENT"), 0);
+    EXPECT_EQ(lm().getLanguageString(), "日本語");
+}
+
+TEST_F(LocaleManagerTest, ChangeLanguageFromTheStoredChoice) {
+    struct Case {
+        const char* choice;
+        int code;
+        const char* lang;
+    };
+    const Case cases[] = {
+        {"zh", 1, "zh"}, {"sh", 2, "sh"}, {"en", 10, "ja"}, {"ja", 10, "ja"},
+        {"", 10, "ja"},  {"../locale/localized_en", 10, "ja"},
+    };
+    for (const Case& c : cases) {
+        DataManager::getInstance()->saveData("SelectLanguage", std::string(c.choice), true);
+        lm().changeLanguage();
+        EXPECT_EQ(lm().getLanguage(), c.code) << c.choice;
+        EXPECT_EQ(lm().getString("LANG"), c.lang) << c.choice;
+        EXPECT_EQ(DataManager::getInstance()->loadData("KEY_LANGUAGE", -1, true), c.code);
+    }
+    // A choice whose file is missing gives Japanese.
+    _res.remove("locale/localized_zh.json");
+    DataManager::getInstance()->saveData("SelectLanguage", std::string("zh"), true);
+    lm().changeLanguage();
+    EXPECT_EQ(lm().getLanguage(), 10);
+}
+
+TEST_F(LocaleManagerTest, StartingLanguage) {
+    // Stored codes win over the device and are taken unchanged; an unknown one loads English.
+    struct Case {
+        int stored;
+        int code;
+        const char* lang;
+    };
+    const Case cases[] = {{1, 1, "zh"}, {2, 2, "sh"}, {0, 0, "en"}, {10, 10, "ja"}, {5, 5, "en"}};
+    for (const Case& c : cases) {
+        useStoredLanguage(c.stored);
+        EXPECT_TRUE(lm().isSpecified());
+        EXPECT_EQ(lm().getLanguage(), c.code);
+        EXPECT_EQ(lm().getString("LANG"), c.lang);
+    }
+    // A damaged stored code counts as none.
+    _store.setText("KEY_LANGUAGE", "garbage");
+    lm().reload();
+    EXPECT_FALSE(lm().isSpecified());
+}
+
+TEST_F(LocaleManagerTest, MissingAndMalformedFiles) {
+    _res.remove("locale/localized_en.json");
+    useStoredLanguage(LocaleManager::kEnglish);
+    EXPECT_EQ(lm().getLanguage(), 0);
+    EXPECT_EQ(lm().getString("LANG"), "ja");  // the Japanese file stands in
+
+    const char* broken[] = {"{\"LANG\": \"en\"", "", "[1,2]", "\"text\"", "{\"a\":1} trailing",
+                            "\xff\xfe{}"};
+    for (const char* text : broken) {
+        _res.write("locale/localized_en.json", text);
+        lm().reload();
+        EXPECT_EQ(lm().getString("LANG"), "LANG") << text;
+        EXPECT_EQ(lm().getString("LANG", {0}, ""), "LANG");
+        EXPECT_EQ(lm().getStringArraySize("LANG"), 0);
+    }
+    // Deep nesting does not exhaust the stack.
+    _res.write("locale/localized_en.json", std::string(200000, '['));
+    lm().reload();
+    EXPECT_EQ(lm().getString("X"), "X");
+}
