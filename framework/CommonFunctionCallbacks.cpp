@@ -17,15 +17,8 @@ const char* const kClassPath = "com/talvenorplay/gameengine/CommonFunction";
 }  // namespace bridge_jni
 
 namespace {
-
 constexpr auto kStore = std::memory_order_release;
-constexpr auto kLoad = std::memory_order_acquire;
-
-const CommonFunction::Slots& slots() {
-    return CommonFunction::getInstance()->slots();
 }
-
-}  // namespace
 
 #ifdef HAVE_JNI
 
@@ -53,6 +46,14 @@ namespace {
 
 using bridge_jni::failed;
 using bridge_jni::toText;
+
+constexpr auto kLoad = std::memory_order_acquire;
+
+// Every receiver goes through getInstance first: a receiver that runs before anything else
+// creates the bridge with all slots empty.
+const CommonFunction::Slots& slots() {
+    return CommonFunction::getInstance()->slots();
+}
 
 // ---- native receivers: each only calls its slot's pointer, on the calling Java thread ----
 

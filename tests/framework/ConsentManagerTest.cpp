@@ -2,16 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "FrameworkTestEnv.h"
 #include "RecordingBridge.h"
-#include "framework/DataManager.h"
 
 namespace {
 
 using Calls = std::vector<std::string>;
 
-class Consent : public ::testing::Test {
+class Consent : public fwtest::FrameworkTest {
 protected:
-    void SetUp() override { DataManager::getInstance()->removeData("KEY_USER_CONSENT"); }
     RecordingBridge bridge;
 };
 
