@@ -5,12 +5,12 @@
 
 #include "engine/platform/Base64.h"
 #include "engine/platform/Xxtea.h"
-#if __has_include("engine/platform/Hashids.h")
 #include "engine/platform/Hashids.h"
-#define HAVE_HASHIDS 1
-#endif
 
 namespace {
+
+const size_t kHashMinLength = 8;
+const char* const kHashAlphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 bool allDigits(const std::string& s, size_t from) {
     for (size_t i = from; i < s.size(); ++i) {
@@ -62,23 +62,11 @@ std::string DataEncryptor::decrypt(const std::string& base64, const std::string&
 }
 
 std::string DataEncryptor::toHash(const std::string& hex, const std::string& salt) const {
-#ifdef HAVE_HASHIDS
-    return engine::hashidsEncodeHex(hex, salt);
-#else
-    (void)hex;
-    (void)salt;
-    return std::string();
-#endif
+    return engine::Hashids(salt, kHashMinLength, kHashAlphabet).encodeHex(hex);
 }
 
 std::string DataEncryptor::fromHash(const std::string& code, const std::string& salt) const {
-#ifdef HAVE_HASHIDS
-    return engine::hashidsDecodeHex(code, salt);
-#else
-    (void)code;
-    (void)salt;
-    return std::string();
-#endif
+    return engine::Hashids(salt, kHashMinLength, kHashAlphabet).decodeHex(code);
 }
 
 std::string DataEncryptor::toHashDigit(const std::string& digits, int letterOffset,

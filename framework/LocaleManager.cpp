@@ -1,9 +1,6 @@
 #include "framework/LocaleManager.h"
 
-#if __has_include("engine/platform/Device.h")
 #include "engine/platform/Device.h"
-#define HAVE_DEVICE 1
-#endif
 #include "engine/platform/FileUtils.h"
 #include "framework/DataManager.h"
 
@@ -63,11 +60,7 @@ void LocaleManager::reload() {
     const int stored = DataManager::getInstance()->loadData("KEY_LANGUAGE", -1, true);
     if (stored == -1) {
         _specified = false;
-#ifdef HAVE_DEVICE
-        const int device = engine::Device::languageCode();
-#else
-        const int device = kEnglish;
-#endif
+        const int device = engine::device().languageCode();
         _language = isKnownLanguage(device) ? device : kEnglish;
     } else {
         _specified = true;

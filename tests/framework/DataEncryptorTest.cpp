@@ -98,3 +98,16 @@ TEST(DataEncryptor, DigitCodeRefusals) {
     const std::string longText = "1234567890123456789012345";
     EXPECT_EQ(codec().fromHashDigit(codec().toHashDigit(longText, 4, 4), 4, 4), longText);
 }
+
+TEST(DataEncryptor, HashCodes) {
+    // The code's settings (minimum length 8, digits and capitals) pinned by a reference code.
+    EXPECT_EQ(codec().toHash("deadbeef", "demo-salt1"), "EE4WO48B8");
+    EXPECT_EQ(codec().fromHash("EE4WO48B8", "demo-salt1"), "deadbeef");
+    const std::string hex = "0123456789abcdef0123456789abcdef";
+    const std::string code = codec().toHash(hex, "other-salt");
+    EXPECT_GE(code.size(), 8u);
+    EXPECT_EQ(code.find_first_not_of("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"), std::string::npos);
+    EXPECT_EQ(codec().fromHash(code, "other-salt"), hex);
+    EXPECT_EQ(codec().fromHash(code, "demo-salt1"), "");
+    EXPECT_EQ(codec().toHash("", "demo-salt1"), "");
+}

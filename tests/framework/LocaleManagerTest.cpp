@@ -126,10 +126,26 @@ TEST_F(LocaleManagerTest, StartingLanguage) {
         EXPECT_EQ(lm().getLanguage(), c.code);
         EXPECT_EQ(lm().getString("LANG"), c.lang);
     }
-    // A damaged stored code counts as none.
-    _store.setText("KEY_LANGUAGE", "garbage");
-    lm().reload();
-    EXPECT_FALSE(lm().isSpecified());
+    // Nothing stored (or a damaged code): the device language, English for any other.
+    struct DeviceCase {
+        const char* locale;
+        int code;
+        const char* lang;
+    };
+    const DeviceCase devices[] = {{"zh_CN", 2, "sh"}, {"zh_TW", 1, "zh"}, {"ja_JP", 10, "ja"},
+                                  {"en_US", 0, "en"}, {"fr_FR", 0, "en"}};
+    for (const DeviceCase& d : devices) {
+        _settings.setString("platform.deviceLanguage", d.locale);
+        if (d.code == 1) {
+            _store.setText("KEY_LANGUAGE", "garbage");
+        } else {
+            _store.remove("KEY_LANGUAGE");
+        }
+        lm().reload();
+        EXPECT_FALSE(lm().isSpecified()) << d.locale;
+        EXPECT_EQ(lm().getLanguage(), d.code) << d.locale;
+        EXPECT_EQ(lm().getString("LANG"), d.lang) << d.locale;
+    }
 }
 
 TEST_F(LocaleManagerTest, MissingAndMalformedFiles) {

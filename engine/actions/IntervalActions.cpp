@@ -1,0 +1,231 @@
+#include "engine/actions/IntervalActions.h"
+
+#include <cmath>
+
+#include "engine/scene/FrameAnimation.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Texture.h"
+
+namespace engine {
+namespace {
+template <class T>
+T* finish(T* a) {
+    a->autorelease();
+    return a;
+}
+float lerp(float a, float b, float t) { return t >= 1 ? b : a + (b - a) * t; }
+}  // namespace
+
+MoveTo* MoveTo::create(float duration, const Vec2& position) {
+    auto* a = new MoveTo();
+    a->setDuration(duration);
+    a->_end = position;
+    return finish(a);
+}
+void MoveTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _start = target->getPosition();
+}
+void MoveTo::update(float t) {
+    if (_target) _target->setPosition(Vec2(lerp(_start.x, _end.x, t), lerp(_start.y, _end.y, t)));
+}
+
+MoveBy* MoveBy::create(float duration, const Vec2& delta) {
+    auto* a = new MoveBy();
+    a->setDuration(duration);
+    a->_delta = delta;
+    return finish(a);
+}
+void MoveBy::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _start = target->getPosition();
+}
+void MoveBy::update(float t) {
+    if (_target) _target->setPosition(_start + _delta * t);
+}
+
+ScaleTo* ScaleTo::create(float duration, float sx, float sy) {
+    auto* a = new ScaleTo();
+    a->setDuration(duration);
+    a->_endX = sx;
+    a->_endY = sy;
+    return finish(a);
+}
+void ScaleTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _startX = target->getScaleX();
+    _startY = target->getScaleY();
+}
+void ScaleTo::update(float t) {
+    if (_target) _target->setScale(lerp(_startX, _endX, t), lerp(_startY, _endY, t));
+}
+
+ScaleBy* ScaleBy::create(float duration, float sx, float sy) {
+    auto* a = new ScaleBy();
+    a->setDuration(duration);
+    a->_byX = sx;
+    a->_byY = sy;
+    return finish(a);
+}
+void ScaleBy::startWithTarget(Node* target) {
+    ScaleTo::startWithTarget(target);
+    _endX = _startX * _byX;
+    _endY = _startY * _byY;
+}
+
+RotateTo* RotateTo::create(float duration, float degrees) {
+    auto* a = new RotateTo();
+    a->setDuration(duration);
+    a->_end = degrees;
+    return finish(a);
+}
+void RotateTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _start = target->getRotation();
+}
+void RotateTo::update(float t) {
+    if (_target) _target->setRotation(lerp(_start, _end, t));
+}
+
+RotateBy* RotateBy::create(float duration, float deltaDegrees) {
+    auto* a = new RotateBy();
+    a->setDuration(duration);
+    a->_delta = deltaDegrees;
+    return finish(a);
+}
+void RotateBy::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _start = target->getRotation();
+}
+void RotateBy::update(float t) {
+    if (_target) _target->setRotation(t >= 1 ? _start + _delta : _start + _delta * t);
+}
+
+FadeTo* FadeTo::create(float duration, uint8_t opacity) {
+    auto* a = new FadeTo();
+    a->setDuration(duration);
+    a->_to = opacity;
+    return finish(a);
+}
+void FadeTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _from = target->getOpacity();
+}
+void FadeTo::update(float t) {
+    if (!_target) return;
+    if (t >= 1) {
+        _target->setOpacity(_to);
+        return;
+    }
+    float v = _from + (static_cast<float>(_to) - _from) * t;
+    _target->setOpacity(static_cast<uint8_t>(std::lround(v)));
+}
+
+FadeIn* FadeIn::create(float duration) {
+    auto* a = new FadeIn();
+    a->setDuration(duration);
+    a->_to = 255;
+    return finish(a);
+}
+
+FadeOut* FadeOut::create(float duration) {
+    auto* a = new FadeOut();
+    a->setDuration(duration);
+    a->_to = 0;
+    return finish(a);
+}
+
+DelayTime* DelayTime::create(float duration) {
+    auto* a = new DelayTime();
+    a->setDuration(duration);
+    return finish(a);
+}
+
+Tween* Tween::create(float duration, const std::string& key, float from, float to) {
+    auto* a = new Tween();
+    a->setDuration(duration);
+    a->_key = key;
+    a->_from = from;
+    a->_to = to;
+    return finish(a);
+}
+Tween* Tween::create(float duration, const std::string& key, float from, float to, TweenDelegate* delegate) {
+    Tween* a = create(duration, key, from, to);
+    a->_delegate = delegate;
+    a->_explicitDelegate = delegate != nullptr;
+    return a;
+}
+void Tween::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    if (!_explicitDelegate) _delegate = dynamic_cast<TweenDelegate*>(target);
+}
+void Tween::update(float t) {
+    if (_target && _delegate) _delegate->updateTweenValue(lerp(_from, _to, t), _key);
+}
+
+ProgressTo* ProgressTo::create(float duration, float percentage) {
+    auto* a = new ProgressTo();
+    a->setDuration(duration);
+    a->_to = percentage;
+    return finish(a);
+}
+void ProgressTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _progress = dynamic_cast<ProgressTarget*>(target);
+    _from = _progress ? _progress->getPercentage() : 0.f;
+}
+void ProgressTo::update(float t) {
+    if (_target && _progress) _progress->setPercentage(lerp(_from, _to, t));
+}
+
+Animate* Animate::create(FrameAnimation* animation) {
+    if (!animation) return nullptr;
+    auto* a = new Animate();
+    a->_animation = animation;
+    a->setDuration(animation->getDuration());
+    return finish(a);
+}
+void Animate::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _shown = -1;
+    _restored = false;
+    if (auto* s = dynamic_cast<Sprite*>(target)) {
+        _originalTexture = s->getTexture();
+        _originalRect = s->getTextureRect();
+    }
+}
+void Animate::update(float t) {
+    auto* sprite = dynamic_cast<Sprite*>(_target);
+    if (!sprite) return;
+    const auto& frames = _animation->getFrames();
+    size_t n = frames.size();
+    if (n == 0) return;
+    unsigned loops = _animation->getLoops();
+    // Position inside the whole run, in frames.
+    double pos = static_cast<double>(t) * static_cast<double>(n) * loops;
+    long total = static_cast<long>(n) * loops;
+    long index = t >= 1 ? total - 1 : static_cast<long>(std::floor(pos));
+    if (index >= total) index = total - 1;
+    if (index != _shown) {
+        // Restore between cycles when the animation loops.
+        if (_animation->getRestoreOriginalFrame() && _shown >= 0 && index / static_cast<long>(n) != _shown / static_cast<long>(n) &&
+            _originalTexture) {
+            sprite->setTexture(_originalTexture.get());
+            sprite->setTextureRect(_originalRect);
+        }
+        _shown = index;
+        sprite->setTexture(frames[static_cast<size_t>(index % static_cast<long>(n))]);
+    }
+    if (t >= 1 && _animation->getRestoreOriginalFrame() && _originalTexture && !_restored) {
+        _restored = true;
+        sprite->setTexture(_originalTexture.get());
+        sprite->setTextureRect(_originalRect);
+    }
+}
+void Animate::stop() {
+    ActionInterval::stop();
+    _originalTexture.reset();
+}
+
+}  // namespace engine

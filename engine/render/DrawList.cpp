@@ -1,0 +1,141 @@
+#include "engine/render/DrawList.h"
+
+#include <cstdio>
+
+#include "engine/scene/Node.h"
+#include "engine/scene/Texture.h"
+
+namespace engine {
+
+DrawList::DrawList() {
+    _matrices.push_back(AffineTransform::IDENTITY);
+    _opacity.push_back(1.f);
+}
+
+void DrawList::clear() {
+    _commands.clear();
+    _matrices.assign(1, AffineTransform::IDENTITY);
+    _opacity.assign(1, 1.f);
+    _clips.clear();
+}
+
+void DrawList::popMatrix() {
+    if (_matrices.size() > 1) _matrices.pop_back();
+}
+
+void DrawList::popOpacityFactor() {
+    if (_opacity.size() > 1) _opacity.pop_back();
+}
+
+void DrawList::quadVertices(const AffineTransform& t, const Rect& r, Vec2 out[4]) {
+    out[0] = t.apply(Vec2(r.getMinX(), r.getMinY()));
+    out[1] = t.apply(Vec2(r.getMaxX(), r.getMinY()));
+    out[2] = t.apply(Vec2(r.getMaxX(), r.getMaxY()));
+    out[3] = t.apply(Vec2(r.getMinX(), r.getMaxY()));
+}
+
+void DrawList::addSolidQuad(const AffineTransform& transform, const Rect& rect, Color4B color, const Node* node) {
+    DrawCommand c;
+    c.type = DrawCommandType::SolidQuad;
+    quadVertices(transform, rect, c.vertices);
+    c.color = color;
+    c.node = node;
+    c.nodeKind = node ? node->typeName() : "";
+    _commands.push_back(std::move(c));
+}
+
+void DrawList::addTexturedQuad(const AffineTransform& transform, const Rect& localRect, Texture* texture,
+                               Ref* keepAlive, const Rect& sourceRect, Color4B color, const Node* node) {
+    DrawCommand c;
+    c.type = DrawCommandType::TexturedQuad;
+    quadVertices(transform, localRect, c.vertices);
+    c.color = color;
+    c.texture = texture;
+    c.keepAlive = keepAlive;
+    c.sourceRect = sourceRect;
+    c.node = node;
+    c.nodeKind = node ? node->typeName() : "";
+    _commands.push_back(std::move(c));
+}
+
+void DrawList::addCustom(std::function<void(Renderer&)> fn, const Node* node) {
+    DrawCommand c;
+    c.type = DrawCommandType::Custom;
+    c.custom = std::move(fn);
+    c.node = node;
+    c.nodeKind = node ? node->typeName() : "";
+    _commands.push_back(std::move(c));
+}
+
+void DrawList::pushClip(const Rect& worldRect, const Node* node) {
+    Rect r = _clips.empty() ? worldRect : _clips.back().intersection(worldRect);
+    _clips.push_back(r);
+    DrawCommand c;
+    c.type = DrawCommandType::ClipPush;
+    c.clipRect = r;
+    c.node = node;
+    c.nodeKind = node ? node->typeName() : "";
+    _commands.push_back(std::move(c));
+}
+
+void DrawList::popClip() {
+    if (_clips.empty()) return;
+    _clips.pop_back();
+    DrawCommand c;
+    c.type = DrawCommandType::ClipPop;
+    _commands.push_back(std::move(c));
+}
+
+Rect DrawList::currentClip() const { return _clips.empty() ? Rect::ZERO : _clips.back(); }
+
+namespace {
+const char* kindName(DrawCommandType t) {
+    switch (t) {
+        case DrawCommandType::TexturedQuad: return "texture";
+        case DrawCommandType::SolidQuad: return "solid";
+        case DrawCommandType::TextQuad: return "text";
+        case DrawCommandType::ClipPush: return "clip";
+        case DrawCommandType::ClipPop: return "unclip";
+        case DrawCommandType::RenderTargetBegin: return "target-begin";
+        case DrawCommandType::RenderTargetEnd: return "target-end";
+        case DrawCommandType::Custom: return "custom";
+    }
+    return "?";
+}
+}  // namespace
+
+std::string DrawList::dump() const {
+    std::string out;
+    char buf[256];
+    for (const DrawCommand& c : _commands) {
+        out += kindName(c.type);
+        switch (c.type) {
+            case DrawCommandType::TexturedQuad:
+            case DrawCommandType::SolidQuad:
+            case DrawCommandType::TextQuad:
+                std::snprintf(buf, sizeof buf, " (%g,%g)-(%g,%g) rgba(%d,%d,%d,%d)", c.vertices[0].x, c.vertices[0].y,
+                              c.vertices[2].x, c.vertices[2].y, c.color.r, c.color.g, c.color.b, c.color.a);
+                out += buf;
+                if (c.texture) {
+                    out += " ";
+                    out += c.texture->getName();
+                }
+                break;
+            case DrawCommandType::ClipPush:
+                std::snprintf(buf, sizeof buf, " (%g,%g %gx%g)", c.clipRect.origin.x, c.clipRect.origin.y,
+                              c.clipRect.size.width, c.clipRect.size.height);
+                out += buf;
+                break;
+            default:
+                break;
+        }
+        if (c.nodeKind && *c.nodeKind) {
+            out += " ";
+            out += c.nodeKind;
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+}  // namespace engine

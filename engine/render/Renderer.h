@@ -1,0 +1,55 @@
+#pragma once
+// What a drawing backend offers the director and custom draw commands.
+#include <string>
+
+#include "engine/base/Geometry.h"
+#include "engine/render/DrawList.h"
+
+namespace engine {
+
+class Image;
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    virtual const char* name() const = 0;
+    // Runs the commands in order ("execute queued commands now" is this call on the current list).
+    virtual void execute(const DrawList& list) = 0;
+    virtual void present() = 0;
+    // The pixels of the frame last executed (rows top to bottom), or null. The caller owns the
+    // returned image (an autoreleased object).
+    virtual Image* readFramePixels() { return nullptr; }
+
+    // State for custom commands: the scissor rectangle in design points.
+    virtual void setScissorEnabled(bool on) { _scissorOn = on; }
+    virtual bool isScissorEnabled() const { return _scissorOn; }
+    virtual void setScissorRect(const Rect& r) { _scissor = r; }
+    virtual Rect getScissorRect() const { return _scissor; }
+    // Design points -> frame pixels.
+    virtual float viewScaleX() const { return _scaleX; }
+    virtual float viewScaleY() const { return _scaleY; }
+    void setViewScale(float sx, float sy) { _scaleX = sx; _scaleY = sy; }
+
+protected:
+    bool _scissorOn = false;
+    Rect _scissor;
+    float _scaleX = 1, _scaleY = 1;
+};
+
+// Consumes lists and draws no pixels; keeps the last list for tests.
+class NullRenderer : public Renderer {
+public:
+    const char* name() const override { return "null"; }
+    void execute(const DrawList& list) override;
+    void present() override { ++_presented; }
+    const DrawList& lastList() const { return _last; }
+    int presentedFrames() const { return _presented; }
+    void setKeepLastList(bool keep) { _keep = keep; }
+
+private:
+    DrawList _last;
+    bool _keep = true;
+    int _presented = 0;
+};
+
+}  // namespace engine

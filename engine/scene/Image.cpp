@@ -1,0 +1,92 @@
+#include "engine/scene/Image.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+Image::~Image() {
+    if (_surface) SDL_FreeSurface(_surface);
+}
+
+Image* Image::createWithSurface(SDL_Surface* surface) {
+    if (!surface) return nullptr;
+    SDL_Surface* rgba = surface;
+    if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
+        rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(surface);
+        if (!rgba) return nullptr;
+    }
+    auto* img = new Image();
+    img->_surface = rgba;
+    img->_width = rgba->w;
+    img->_height = rgba->h;
+    img->autorelease();
+    return img;
+}
+
+Image* Image::createWithBytes(const void* data, size_t size) {
+    if (!data || size == 0 || size > static_cast<size_t>(INT32_MAX)) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+    if (!rw) return nullptr;
+    SDL_Surface* s = IMG_Load_RW(rw, 1);
+    return createWithSurface(s);
+}
+
+Image* Image::createWithFile(const std::string& path) {
+    if (path.empty()) return nullptr;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return nullptr;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Image* img = createWithBytes(bytes.data(), bytes.size());
+    if (!img) {
+        log("Image: cannot decode %s", path.c_str());
+        return nullptr;
+    }
+    img->_filePath = path;
+    return img;
+}
+
+Image* Image::create(int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    SDL_memset(s->pixels, 0, static_cast<size_t>(s->pitch) * static_cast<size_t>(s->h));
+    return createWithSurface(s);
+}
+
+Color4B Image::pixelAt(int x, int y) const {
+    if (!_surface || x < 0 || y < 0 || x >= _width || y >= _height) return Color4B::TRANSPARENT;
+    const auto* row = static_cast<const uint8_t*>(_surface->pixels) + static_cast<ptrdiff_t>(y) * _surface->pitch;
+    const uint8_t* p = row + static_cast<ptrdiff_t>(x) * 4;
+    return Color4B(p[0], p[1], p[2], p[3]);
+}
+
+uint8_t Image::alphaAt(int x, int y) const { return pixelAt(x, y).a; }
+
+void Image::setPixel(int x, int y, const Color4B& c) {
+    if (!_surface || x < 0 || y < 0 || x >= _width || y >= _height) return;
+    auto* row = static_cast<uint8_t*>(_surface->pixels) + static_cast<ptrdiff_t>(y) * _surface->pitch;
+    uint8_t* p = row + static_cast<ptrdiff_t>(x) * 4;
+    p[0] = c.r;
+    p[1] = c.g;
+    p[2] = c.b;
+    p[3] = c.a;
+}
+
+bool Image::savePng(const std::string& path) const {
+    if (!_surface || path.empty()) return false;
+    if (IMG_SavePNG(_surface, path.c_str()) != 0) {
+        log("Image: cannot write %s", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,334 @@
+#include "engine/scene/Node.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/actions/Action.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/director/Scheduler.h"
+#include "engine/director/Touch.h"
+#include "engine/director/TouchDispatcher.h"
+#include "engine/render/DrawList.h"
+
+namespace engine {
+namespace {
+uint64_t gArrival = 0;
+
+Scheduler& scheduler() { return *Director::getInstance()->getScheduler(); }
+ActionManager& actions() { return *Director::getInstance()->getActionManager(); }
+}  // namespace
+
+Node::Node() = default;
+
+Node::~Node() {
+    // Nothing may keep pointing at a node that is gone.
+    Director* d = Director::getInstance();
+    d->getActionManager()->removeAllActionsFromTarget(this);
+    d->getScheduler()->unscheduleAllForTarget(this);
+    d->getTouchDispatcher()->removeListenersForNode(this);
+    for (Node* c : _children) {
+        c->_parent = nullptr;
+        c->release();
+    }
+}
+
+Node* Node::create() {
+    auto* n = new Node();
+    if (!n->init()) {
+        delete n;
+        return nullptr;
+    }
+    n->autorelease();
+    return n;
+}
+
+// ---- tree ----
+
+void Node::insertChild(Node* child, int z) {
+    child->_localZ = z;
+    child->_arrival = ++gArrival;
+    auto it = std::upper_bound(_children.begin(), _children.end(), z,
+                               [](int zz, const Node* n) { return zz < n->_localZ; });
+    _children.insert(it, child);
+}
+
+void Node::addChild(Node* child) {
+    if (child) addChild(child, child->_localZ);
+}
+
+void Node::addChild(Node* child, int localZOrder) {
+    if (!child) return;
+    if (child->_parent || child == this) {
+        log("Node::addChild: the child already has a parent");
+        return;
+    }
+    child->retain();
+    child->_parent = this;
+    insertChild(child, localZOrder);
+    if (_running) {
+        child->onEnter();
+        if (_transitionFinished) child->onEnterTransitionDidFinish();
+    }
+}
+
+void Node::addChild(Node* child, int localZOrder, int tag) {
+    if (!child || child->_parent) {
+        addChild(child, localZOrder);
+        return;
+    }
+    child->setTag(tag);
+    addChild(child, localZOrder);
+}
+
+void Node::addChild(Node* child, int localZOrder, const std::string& name) {
+    if (!child || child->_parent) {
+        addChild(child, localZOrder);
+        return;
+    }
+    child->setName(name);
+    addChild(child, localZOrder);
+}
+
+void Node::detachChild(Node* child, size_t index, bool cleanup) {
+    if (_running) {
+        child->onExitTransitionDidStart();
+        child->onExit();
+    }
+    if (cleanup) child->cleanup();
+    child->_parent = nullptr;
+    _children.erase(_children.begin() + static_cast<std::ptrdiff_t>(index));
+    // Callers up the stack may still be inside the child (its own click or action): free it at the
+    // end of the frame.
+    child->autorelease();
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+    if (!child) return;
+    auto it = std::find(_children.begin(), _children.end(), child);
+    if (it == _children.end()) return;
+    detachChild(child, static_cast<size_t>(it - _children.begin()), cleanup);
+}
+
+void Node::removeChildByTag(int tag, bool cleanup) {
+    if (tag == kInvalidTag) return;
+    if (Node* c = getChildByTag(tag)) removeChild(c, cleanup);
+}
+
+void Node::removeChildByName(const std::string& name, bool cleanup) {
+    if (Node* c = getChildByName(name)) removeChild(c, cleanup);
+}
+
+void Node::removeAllChildrenWithCleanup(bool cleanup) {
+    // Hooks of a removed child may add or remove siblings; take them one at a time from the back.
+    while (!_children.empty()) detachChild(_children.back(), _children.size() - 1, cleanup);
+}
+
+void Node::removeFromParentAndCleanup(bool cleanup) {
+    if (_parent) _parent->removeChild(this, cleanup);
+}
+
+void Node::reorderChild(Node* child, int localZOrder) {
+    if (!child) return;
+    auto it = std::find(_children.begin(), _children.end(), child);
+    if (it == _children.end()) return;
+    _children.erase(it);
+    insertChild(child, localZOrder);
+}
+
+void Node::setLocalZOrder(int z) {
+    if (_parent)
+        _parent->reorderChild(this, z);
+    else
+        _localZ = z;
+}
+
+Node* Node::getChildByName(const std::string& name) const {
+    for (Node* c : _children)
+        if (c->_name == name) return c;
+    return nullptr;
+}
+
+Node* Node::getChildByTag(int tag) const {
+    if (tag == kInvalidTag) return nullptr;
+    for (Node* c : _children)
+        if (c->_tag == tag) return c;
+    return nullptr;
+}
+
+// ---- geometry ----
+
+void Node::setPosition(const Vec2& p) { _position = p; }
+void Node::setAnchorPoint(const Vec2& a) { _anchor = a; }
+Vec2 Node::getAnchorPointInPoints() const {
+    return Vec2(_anchor.x * _contentSize.width, _anchor.y * _contentSize.height);
+}
+void Node::setIgnoreAnchorPointForPosition(bool ignore) { _ignoreAnchor = ignore; }
+void Node::setContentSize(const Size& s) { _contentSize = s; }
+void Node::setScale(float s) { setScale(s, s); }
+void Node::setScale(float sx, float sy) {
+    _scaleX = sx;
+    _scaleY = sy;
+}
+void Node::setScaleX(float sx) { _scaleX = sx; }
+void Node::setScaleY(float sy) { _scaleY = sy; }
+void Node::setRotation(float degrees) { _rotation = degrees; }
+
+AffineTransform Node::getNodeToParentTransform() const {
+    Vec2 anchor = _ignoreAnchor ? Vec2::ZERO : getAnchorPointInPoints();
+    AffineTransform t = AffineTransform::translation(_position.x, _position.y);
+    if (_rotation != 0) t = t * AffineTransform::rotation(_rotation);
+    if (_scaleX != 1 || _scaleY != 1) t = t * AffineTransform::scaling(_scaleX, _scaleY);
+    if (anchor != Vec2::ZERO) t = t * AffineTransform::translation(-anchor.x, -anchor.y);
+    return t;
+}
+
+AffineTransform Node::getNodeToWorldTransform() const {
+    AffineTransform t = getNodeToParentTransform();
+    for (const Node* p = _parent; p; p = p->_parent) t = p->getNodeToParentTransform() * t;
+    return t;
+}
+
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
+    return touch ? convertToNodeSpace(touch->getLocation()) : Vec2::ZERO;
+}
+
+Rect Node::getBoundingBox() const {
+    return getNodeToParentTransform().apply(Rect(0, 0, _contentSize.width, _contentSize.height));
+}
+
+// ---- appearance ----
+
+void Node::setVisible(bool v) { _visible = v; }
+
+bool Node::isVisibleInTree() const {
+    for (const Node* n = this; n; n = n->_parent)
+        if (!n->_visible) return false;
+    return true;
+}
+
+void Node::setOpacity(uint8_t opacity) { _opacity = opacity; }
+
+uint8_t Node::getDisplayedOpacity() const {
+    float f = _opacity;
+    for (const Node* p = _parent; p; p = p->_parent)
+        if (p->_cascadeOpacity) f = f * p->_opacity / 255.f;
+    return static_cast<uint8_t>(std::lround(f));
+}
+
+// ---- life ----
+
+void Node::onEnter() {
+    _running = true;
+    _transitionFinished = false;
+    // A child's hooks may change the list; iterate over a retained copy.
+    std::vector<RefPtr<Node>> kids(_children.begin(), _children.end());
+    for (auto& c : kids)
+        if (c->_parent == this && !c->_running) c->onEnter();
+}
+
+void Node::onEnterTransitionDidFinish() {
+    _transitionFinished = true;
+    std::vector<RefPtr<Node>> kids(_children.begin(), _children.end());
+    for (auto& c : kids)
+        if (c->_parent == this) c->onEnterTransitionDidFinish();
+}
+
+void Node::onExitTransitionDidStart() {
+    std::vector<RefPtr<Node>> kids(_children.begin(), _children.end());
+    for (auto& c : kids)
+        if (c->_parent == this) c->onExitTransitionDidStart();
+}
+
+void Node::onExit() {
+    _running = false;
+    _transitionFinished = false;
+    std::vector<RefPtr<Node>> kids(_children.begin(), _children.end());
+    for (auto& c : kids)
+        if (c->_parent == this && c->_running) c->onExit();
+}
+
+void Node::cleanup() {
+    stopAllActions();
+    unscheduleAllCallbacks();
+    Director::getInstance()->getTouchDispatcher()->removeListenersForNode(this);
+    std::vector<RefPtr<Node>> kids(_children.begin(), _children.end());
+    for (auto& c : kids) c->cleanup();
+}
+
+void Node::pause() { _paused = true; }
+void Node::resume() { _paused = false; }
+
+// ---- actions ----
+
+Action* Node::runAction(Action* action) {
+    if (!action) return nullptr;
+    actions().addAction(action, this);
+    return action;
+}
+void Node::stopAllActions() { actions().removeAllActionsFromTarget(this); }
+void Node::stopAction(Action* action) { actions().removeAction(action); }
+void Node::stopActionByTag(int tag) { actions().removeActionByTag(tag, this); }
+Action* Node::getActionByTag(int tag) const { return actions().getActionByTag(tag, this); }
+size_t Node::getNumberOfRunningActions() const { return actions().getNumberOfRunningActionsInTarget(this); }
+
+// ---- schedules ----
+
+void Node::scheduleUpdate() {
+    scheduler().scheduleUpdate(this);
+    _updateScheduled = true;
+}
+void Node::unscheduleUpdate() {
+    scheduler().unscheduleUpdate(this);
+    _updateScheduled = false;
+}
+void Node::update(float) {}
+
+void Node::schedule(const std::function<void(float)>& callback, const std::string& key) {
+    scheduler().schedule(callback, this, 0.f, kRepeatForever, 0.f, false, key);
+}
+void Node::schedule(const std::function<void(float)>& callback, float interval, const std::string& key) {
+    scheduler().schedule(callback, this, interval, kRepeatForever, 0.f, false, key);
+}
+void Node::schedule(const std::function<void(float)>& callback, float interval, unsigned repeat, float delay,
+                    const std::string& key) {
+    scheduler().schedule(callback, this, interval, repeat, delay, false, key);
+}
+void Node::scheduleOnce(const std::function<void(float)>& callback, float delay, const std::string& key) {
+    scheduler().schedule(callback, this, 0.f, 0, delay, false, key);
+}
+void Node::unschedule(const std::string& key) { scheduler().unschedule(key, this); }
+bool Node::isScheduled(const std::string& key) const { return scheduler().isScheduled(key, this); }
+void Node::unscheduleAllCallbacks() {
+    scheduler().unscheduleAllForTarget(this);
+    _updateScheduled = false;
+}
+
+// ---- drawing ----
+
+void Node::visitChildren(DrawList& list, const std::function<void(const AffineTransform&, uint8_t)>& self) {
+    AffineTransform world = list.currentMatrix() * getNodeToParentTransform();
+    float factor = list.currentOpacityFactor();
+    auto displayed = static_cast<uint8_t>(std::lround(_opacity * factor));
+    list.pushMatrix(world);
+    list.pushOpacityFactor(_cascadeOpacity ? factor * _opacity / 255.f : factor);
+    size_t i = 0;
+    // Children may not change during a visit, but be defensive about the count.
+    for (; i < _children.size() && _children[i]->_localZ < 0; ++i) _children[i]->visit(list);
+    if (self) self(world, displayed);
+    for (; i < _children.size(); ++i) _children[i]->visit(list);
+    list.popOpacityFactor();
+    list.popMatrix();
+}
+
+void Node::visit(DrawList& list) {
+    if (!_visible) return;
+    visitChildren(list, [&](const AffineTransform& world, uint8_t displayed) { draw(list, world, displayed); });
+}
+
+void Node::draw(DrawList&, const AffineTransform&, uint8_t) {}
+
+}  // namespace engine

@@ -1,0 +1,261 @@
+// Pictures: every path the game can form exists in the pack (in each picture language where the
+// picture is localized), and every size the layout depends on holds.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "content/ContentPack.h"
+
+using namespace content;
+
+namespace {
+
+// Expands "{a,b}" alternatives and "{01..10}" ranges (zero-padded to the width of the first).
+std::vector<std::string> expand(const std::string& pattern) {
+    size_t open = pattern.find('{');
+    if (open == std::string::npos) return {pattern};
+    size_t close = pattern.find('}', open);
+    std::string inner = pattern.substr(open + 1, close - open - 1);
+    std::vector<std::string> options;
+    size_t dots = inner.find("..");
+    if (dots != std::string::npos) {
+        std::string a = inner.substr(0, dots), b = inner.substr(dots + 2);
+        for (int i = std::stoi(a); i <= std::stoi(b); ++i) {
+            std::string s = std::to_string(i);
+            while (s.size() < a.size()) s = "0" + s;
+            options.push_back(s);
+        }
+    } else {
+        for (const std::string& o : splitBar([&] {
+                 std::string t = inner;
+                 for (char& ch : t)
+                     if (ch == ',') ch = '|';
+                 return t;
+             }()))
+            options.push_back(o);
+    }
+    std::vector<std::string> out;
+    for (const std::string& o : options)
+        for (const std::string& rest : expand(pattern.substr(close + 1))) out.push_back(pattern.substr(0, open) + o + rest);
+    return out;
+}
+
+struct Fixed {
+    const char* pattern;
+    bool localized;
+};
+
+// Every fixed picture path of the screens.
+const Fixed kFixed[] = {
+    {"OP_tutrial/start/top_language_bg.png", false},
+    {"OP_tutrial/start/btn_language{1,2,3}_{off,on}.png", false},
+    {"OP_tutrial/OP/bg_op_{01,02}.png", false},
+    {"OP_tutrial/OP/bg_op_03.png", true},
+    {"OP_tutrial/OP/{Icon_Smassege,btn_next,frame_alert,frame_top_name}.png", false},
+    {"OP_tutrial/OP/{frame_player_name,btn_name_off,btn_name_on}.png", true},
+    {"TL/bg.png", false},
+    {"talk/btn_back.png", false},
+    {"footer/footer_bg.png", false},
+    {"TL/{TL_massage_off,TL_massage_on,TL_massage_footer,TL_massage_footer_02,TL_massage_footer_on_1}.png", true},
+    {"TL/TL_massage_ques.jpg", false},
+    {"TL/{TL_massage_anser,TL_massage_footer_on_2}.png", false},
+    {"TL/heart_EF/{tl_hart_frame,tl_hart_max,tl_hart_M_max}.png", false},
+    {"TL/heart_EF/tl_hart_ED_0{1..3}.png", false},
+    {"TL/heart_EF/tl_hart_{P,M}_{1..3}.png", false},
+    {"TL/heart_EF/hart_{p,m}_EF_{1..3}.png", false},
+    {"TL/fukidashi/{fukidashi_pxle,tl_fukidashi_top,tl_fukidashi_under}.png", false},
+    {"TL/fukidashi/tl_fukidashi_player_{pxle,top,under}.png", false},
+    {"TL/txt_Already_read.png", true},
+    {"TL/monologu/frame_monologue{_top,_under,}.png", false},
+    {"TL/mail/tl_mail_get_frame.png", false},
+    {"TL/{clear_frame,end_frame,frame_tl_movie}.png", false},
+    {"TL/{btn_tl_movie,tl_massage_pict,tl_popup_pict}.png", true},
+    {"TL/monologue/thumbnail_play.png", false},
+    {"TL/mail/popup_frame_mail.png", false},
+    {"TL/mail/mail_close.png", true},
+    {"TL/mail/frame_mail{,_re}{,_2,_3}.png", false},
+    {"TL/mail/reply.png", false},
+    {"TL/Profile_Question/{frame_movie_play,left_on,right_on}.png", false},
+    {"character/illust/illust_02_01.png", false},
+    {"character/illust/profile_top_05.png", false},
+    {"mypage/{bg_blackout,list_border,profile_frame_01,header_bg,mypage_friend_off,mypage_friend_on,btn_back,profile_top_lock}.png", false},
+    {"mypage/profile/{btn_help,btn_twitter,btn_weibo,footer_bg_mypage_gallery}.png", false},
+    {"mypage/profile/btn_reset.png", true},
+    {"mypage/help/{retry,changePicture,tweet}.png", true},
+    {"mypage/my_profile/{profile_wall_player,btn_name_change,btn_pro_share}.png", false},
+    {"mypage/my_profile/{btn_pro_rerset,btn_pro_twitter}.png", true},
+    {"footer/btn_footer_{friend,talk,present,other}_{off,on}.png", true},
+    {"footer/{footer_batch,num_footer_batch}.png", false},
+    {"talk/{talk_friend_off,talk_friend_on,talk_batch,nam_talk_batch,btn_movie}.png", false},
+    {"talk/batch_unanswered.png", true},
+    {"album/{btn_replay,batch_new,btn_skip}.png", true},
+    {"album/batch_complete.png", false},
+    {"complete/btn_complete_{story,story_lock,question,question_lock}.png", true},
+    {"complete/{illust_complete_01,illust_complete_02,popup_complete}.png", true},
+    {"complete/illust_complete_lock.png", false},
+    {"complete/txt_{C,O,M,P,L,E,T}.png", false},
+    {"evaluation/{evaluation,evaluation_close}.png", false},
+    {"evaluation/btn_valuation_{yes,no}_{on,off}.png", true},
+    {"evaluation/btn_valuation_{on,off,review_on,review_off}.png", true},
+    {"other/{bg,line}.jpg", false},
+    {"other/btn_other_share.png", false},
+    {"other/btn_other_{twitter,review,mail,FB,moreApp}.png", true},
+    {"other/list_border_other.png", true},
+    {"other/txt_other_{push,sound,language}.png", true},
+    {"other/btn_other_check_{on,off}.png", false},
+    {"other/frame_other_language.png", false},
+    {"other/btn_other_language{1,2,3}_{off,on}.png", false},
+};
+
+const char* const kPrefixes[] = {"", "sh/", "zh/"};
+
+std::string two(int v) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02d", v);
+    return buf;
+}
+
+std::string join(const Problems& p) {
+    std::string out;
+    for (const std::string& s : p) out += "  " + s + "\n";
+    return out;
+}
+
+}  // namespace
+
+TEST(Pictures, EveryPathTheGameFormsExists) {
+    Pack& pack = loadedPack();
+    Problems missing;
+    auto need = [&](const std::string& path) {
+        if (!pack.exists(path)) missing.push_back(path);
+    };
+    for (const Fixed& f : kFixed)
+        for (const std::string& path : expand(f.pattern)) {
+            if (f.localized)
+                for (const char* prefix : kPrefixes) need(prefix + path);
+            else
+                need(path);
+        }
+    // Per character: icon variants up to the highest a story reaches, story pictures and
+    // thumbnails up to the highest picture level, the first video picture.
+    const rapidjson::Document& ja = *pack.locale["ja"];
+    for (int c = 0; c < 10; ++c) {
+        int variants = 1;
+        for (const char* set : {"M", "F"}) {
+            Story s;
+            readStory(ja, set, c, s);
+            int n = 1;
+            for (const std::string& q : s.q)
+                for (const std::string& mk : classify(q).markers) n += mk == "updateIcon";
+            variants = std::max(variants, n);
+        }
+        if (c == 4) variants = std::max(variants, 2);  // the ending raises his icon too
+        const std::string nn = two(c + 1);
+        for (int v = 1; v <= variants; ++v) need("character/icon/icon_" + nn + "_" + two(v) + ".png");
+        const int maxLevel = c == 8 ? 4 : 3;
+        for (int l = 1; l <= maxLevel; ++l) {
+            need("character/illust/illust_" + nn + "_" + two(l) + ".png");
+            need("character/thumbnail_icon/illust_" + nn + "_" + two(l) + ".png");
+        }
+        need("TL/monologue/bg_" + nn + "_01.png");
+    }
+    // The avatars the still stories hand out (checked per script) start at 1.
+    need("mypage/my_profile/icon_mypage_01.png");
+    // The recommended-app pictures of the settings.
+    auto settings = readFile(pack.dir + "/config/settings.json");
+    ASSERT_TRUE(settings);
+    rapidjson::Document doc;
+    ASSERT_TRUE(parseJson("settings", *settings, doc).empty());
+    for (const char* edition : {"global", "china"})
+        for (const auto& app : doc["recommendedApps"][edition].GetArray()) need(app["picture"].GetString());
+    EXPECT_TRUE(missing.empty()) << "missing pictures:\n" << join(missing);
+}
+
+TEST(Pictures, LayoutSizesHold) {
+    Pack& pack = loadedPack();
+    Problems all;
+    auto size = [&](const std::string& path) -> std::pair<int, int> {
+        auto s = imageSize(pack.dir + "/" + path);
+        if (!s) {
+            all.push_back(path + ": no readable PNG or JPEG header");
+            return {-1, -1};
+        }
+        return *s;
+    };
+    auto check = [&](const std::string& path, bool ok, const std::string& rule) {
+        if (!ok) all.push_back(path + ": " + rule);
+    };
+    for (const char* prefix : kPrefixes) {
+        const std::string p = prefix;
+        if (p.empty()) {
+            for (const char* one : {"TL/bg.png", "mypage/bg_blackout.png", "mypage/list_border.png", "mypage/profile_frame_01.png",
+                                    "other/bg.jpg", "other/line.jpg"}) {
+                auto s = size(one);
+                check(one, s.first == 1 && s.second == 1, "must be 1 x 1 (scaled by the screen size)");
+            }
+            for (const char* op : {"OP_tutrial/OP/bg_op_01.png", "OP_tutrial/OP/bg_op_02.png"})
+                check(op, size(op).second <= 700, "at most 700 high");
+            check("footer/footer_bg.png", size("footer/footer_bg.png").second == 185, "185 high");
+            auto ques = size("TL/TL_massage_ques.jpg");
+            check("TL/TL_massage_ques.jpg", ques.second >= 70, "at least 70 high");
+            check("TL/TL_massage_anser.png", size("TL/TL_massage_anser.png") == ques, "same size as TL_massage_ques.jpg");
+            auto heart = size("TL/heart_EF/tl_hart_frame.png");
+            for (const char* fill : {"TL/heart_EF/tl_hart_max.png", "TL/heart_EF/tl_hart_M_max.png"})
+                check(fill, size(fill) == heart, "same size as the heart frame");
+            for (const char* who : {"", "player_"}) {
+                std::string mid = std::string("TL/fukidashi/") + (*who ? "tl_fukidashi_player_pxle.png" : "fukidashi_pxle.png");
+                auto m = size(mid);
+                check(mid, m.second == 1, "1 high");
+                if (!*who) check(mid, m.first >= 355 && m.first <= 386, "between 355 and 386 wide");
+                for (const char* cap : {"top", "under"}) {
+                    std::string c = std::string("TL/fukidashi/tl_fukidashi_") + who + cap + ".png";
+                    check(c, size(c).first == m.first, "as wide as the middle");
+                }
+            }
+            for (const char* cap : {"TL/monologu/frame_monologue_top.png", "TL/monologu/frame_monologue_under.png"})
+                check(cap, size(cap).first >= 440, "at least 440 wide");
+            check("TL/monologu/frame_monologue.png", size("TL/monologu/frame_monologue.png").second == 1, "1 high");
+            check("TL/mail/tl_mail_get_frame.png", size("TL/mail/tl_mail_get_frame.png").second <= 120, "at most 120 high");
+            check("TL/clear_frame.png", size("TL/clear_frame.png").second <= 240, "at most 240 high");
+            for (const std::string& f : expand("TL/mail/frame_mail{,_re}.png"))
+                check(f, size(f).second <= 140, "at most the 140 line pitch");
+            for (int c = 1; c <= 10; ++c)
+                for (const char* n : {"01", "02"}) {
+                    std::string v = "TL/monologue/bg_" + two(c) + "_" + n + ".png";
+                    if (pack.exists(v)) check(v, size(v).second <= 700, "at most 700 high");
+                }
+            auto panel = size("TL/Profile_Question/frame_movie_play.png");
+            auto left = size("TL/Profile_Question/left_on.png"), right = size("TL/Profile_Question/right_on.png");
+            check("TL/Profile_Question/left_on.png", left.first + right.first == panel.first && left.second == right.second,
+                  "left and right add up to the panel's width, same height");
+            for (const char* row : {"mypage/mypage_friend_off.png", "mypage/mypage_friend_on.png"}) {
+                auto s = size(row);
+                check(row, s.first == 640 && s.second <= 90, "640 wide, at most 90 high");
+            }
+            check("mypage/my_profile/btn_pro_share.png", size("mypage/my_profile/btn_pro_share.png").first <= 320, "at most 320 wide");
+            for (const char* atlas : {"footer/num_footer_batch.png", "talk/nam_talk_batch.png"})
+                check(atlas, size(atlas).first % 10 == 0, "width a multiple of 10");
+            for (const char* row : {"talk/talk_friend_off.png", "talk/talk_friend_on.png"})
+                check(row, size(row) == std::make_pair(640, 118), "640 x 118");
+            check("complete/illust_complete_lock.png", size("complete/illust_complete_lock.png").first <= 210, "at most 210 wide");
+            auto cell = size("other/btn_other_share.png");
+            check("other/btn_other_share.png", 3 * cell.first <= 640, "three cells fit the width");
+            for (const std::string& b : expand("other/btn_other_{twitter,review,mail,FB,moreApp}.png"))
+                for (const char* q : kPrefixes) check(q + b, size(q + b) == cell, "same size as the share cell");
+        }
+        check(p + "OP_tutrial/OP/bg_op_03.png", size(p + "OP_tutrial/OP/bg_op_03.png").second <= 700, "at most 700 high");
+        for (const char* f : {"TL/TL_massage_footer.png", "TL/TL_massage_footer_02.png"})
+            check(p + f, size(p + f).second == 440, "440 high");
+        check(p + "mypage/my_profile/btn_pro_rerset.png", size(p + "mypage/my_profile/btn_pro_rerset.png").first <= 320,
+              "at most 320 wide");
+        for (const std::string& tab : expand("footer/btn_footer_{friend,talk,present,other}_{off,on}.png")) {
+            auto s = size(p + tab);
+            check(p + tab, s.first == 160 && s.second <= 185, "160 wide, at most 185 high");
+        }
+        for (const std::string& b : expand("complete/btn_complete_{story,story_lock,question,question_lock}.png"))
+            check(p + b, size(p + b).first <= 285, "at most 285 wide");
+        check(p + "complete/illust_complete_02.png", size(p + "complete/illust_complete_02.png").second >= 1100,
+              "at least 1100 high");
+    }
+    EXPECT_TRUE(all.empty()) << join(all);
+}

@@ -1,0 +1,221 @@
+#include "engine/scene/Node.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/actions/Actions.h"
+#include "engine/director/Director.h"
+#include "engine/director/Scheduler.h"
+#include "engine/scene/Scene.h"
+#include "engine/testing/TestApp.h"
+
+using namespace engine;
+
+namespace {
+struct NodeTest : ::testing::Test {
+    TestApp app;
+};
+
+std::vector<std::string> names(const Node* n) {
+    std::vector<std::string> out;
+    for (Node* c : n->getChildren()) out.push_back(c->getName());
+    return out;
+}
+
+Node* named(const std::string& name) {
+    Node* n = Node::create();
+    n->setName(name);
+    return n;
+}
+}  // namespace
+
+TEST_F(NodeTest, ChildrenOrderedByZThenArrival) {
+    RefPtr<Node> root(Node::create());
+    root->addChild(named("a"), 0);
+    root->addChild(named("b"), 10);
+    root->addChild(named("c"), -1);
+    root->addChild(named("d"), 0);
+    root->addChild(named("e"), 10);
+    EXPECT_EQ(names(root.get()), (std::vector<std::string>{"c", "a", "d", "b", "e"}));
+    // A reorder takes a new arrival number: "a" now lies above "d".
+    root->reorderChild(root->getChildByName("a"), 0);
+    EXPECT_EQ(names(root.get()), (std::vector<std::string>{"c", "d", "a", "b", "e"}));
+    root->getChildByName("c")->setLocalZOrder(20);
+    EXPECT_EQ(names(root.get()), (std::vector<std::string>{"d", "a", "b", "e", "c"}));
+}
+
+TEST_F(NodeTest, LookupByNameAndTagGivesFirstDirectChild) {
+    RefPtr<Node> root(Node::create());
+    Node* first = named("icon");
+    Node* second = named("icon");
+    root->addChild(first, 0, 7);
+    root->addChild(second, 0, 7);
+    Node* grandchild = named("deep");
+    second->addChild(grandchild);
+    EXPECT_EQ(root->getChildByName("icon"), first);
+    EXPECT_EQ(root->getChildByTag(7), first);
+    EXPECT_EQ(root->getChildByName("deep"), nullptr);
+    EXPECT_EQ(root->getChildByTag(Node::kInvalidTag), nullptr);
+    root->removeChildByName("icon");
+    EXPECT_EQ(root->getChildByName("icon"), second);
+}
+
+TEST_F(NodeTest, RemovingAbsentChildOrTwiceIsHarmless) {
+    RefPtr<Node> root(Node::create());
+    RefPtr<Node> stranger(Node::create());
+    Node* child = Node::create();
+    root->addChild(child);
+    root->removeChild(stranger.get());
+    root->removeChild(nullptr);
+    root->removeChildByTag(42);
+    root->removeChildByName("nobody");
+    EXPECT_EQ(root->getChildrenCount(), 1u);
+    WeakRef<Node> weak(child);
+    root->removeChild(child);
+    root->removeChild(child);
+    // The parent's reference goes to the pool: alive until the frame ends.
+    EXPECT_TRUE(weak);
+    drainPool();
+    EXPECT_FALSE(weak);
+}
+
+TEST_F(NodeTest, AddingAChildThatHasAParentIsRefused) {
+    RefPtr<Node> a(Node::create()), b(Node::create());
+    Node* child = Node::create();
+    a->addChild(child);
+    app.logs().clear();
+    b->addChild(child);
+    EXPECT_EQ(child->getParent(), a.get());
+    EXPECT_EQ(b->getChildrenCount(), 0u);
+    EXPECT_TRUE(app.logs().contains("already has a parent"));
+}
+
+TEST_F(NodeTest, ChildPositionIsInParentBottomLeftSpaceWhateverItsAnchor) {
+    RefPtr<Node> parent(Node::create());
+    parent->setContentSize(Size(100, 50));
+    parent->setAnchorPoint(Vec2(0.5f, 0.5f));
+    parent->setPosition(200, 300);
+    Node* child = Node::create();
+    child->setPosition(10, 20);
+    parent->addChild(child);
+    EXPECT_EQ(child->convertToWorldSpace(Vec2::ZERO), Vec2(160, 295));
+    EXPECT_EQ(child->convertToNodeSpace(Vec2(160, 295)), Vec2::ZERO);
+    // Defaults of a plain node.
+    EXPECT_EQ(child->getContentSize(), Size::ZERO);
+    EXPECT_EQ(child->getAnchorPoint(), Vec2::ZERO);
+}
+
+TEST_F(NodeTest, BoundingBoxUsesOwnScaleAndRotationOnly) {
+    struct Case {
+        Vec2 anchor;
+        float sx, sy, rotation;
+        bool ignoreAnchor;
+        Rect expected;
+    } cases[] = {
+        {{0, 0}, 1, 1, 0, false, {10, 20, 40, 30}},
+        {{0.5f, 0.5f}, 1, 1, 0, false, {-10, 5, 40, 30}},
+        {{0.5f, 0.5f}, 2, 1, 0, false, {-30, 5, 80, 30}},
+        {{0, 0}, 1, 3, 0, false, {10, 20, 40, 90}},
+        {{0.5f, 0.5f}, 1, 1, 90, false, {-5, 0, 30, 40}},
+        {{0.5f, 0.5f}, 1, 1, 0, true, {10, 20, 40, 30}},
+    };
+    RefPtr<Node> parent(Node::create());
+    parent->setScale(5);  // never part of the child's box
+    for (const auto& c : cases) {
+        Node* n = Node::create();
+        n->setContentSize(Size(40, 30));
+        n->setPosition(10, 20);
+        n->setAnchorPoint(c.anchor);
+        n->setScale(c.sx, c.sy);
+        n->setRotation(c.rotation);
+        n->setIgnoreAnchorPointForPosition(c.ignoreAnchor);
+        parent->addChild(n);
+        Rect b = n->getBoundingBox();
+        EXPECT_NEAR(b.origin.x, c.expected.origin.x, 1e-4);
+        EXPECT_NEAR(b.origin.y, c.expected.origin.y, 1e-4);
+        EXPECT_NEAR(b.size.width, c.expected.size.width, 1e-4);
+        EXPECT_NEAR(b.size.height, c.expected.size.height, 1e-4);
+    }
+}
+
+TEST_F(NodeTest, DisplayedOpacityCascadesThroughEveryCascadingAncestor) {
+    RefPtr<Node> root(Node::create());
+    Node* mid = Node::create();
+    Node* leaf = Node::create();
+    root->addChild(mid);
+    mid->addChild(leaf);
+    root->setOpacity(128);
+    mid->setOpacity(255);
+    leaf->setOpacity(200);
+    EXPECT_EQ(leaf->getDisplayedOpacity(), 200);  // no cascading yet
+    root->setCascadeOpacityEnabled(true);
+    EXPECT_EQ(leaf->getDisplayedOpacity(), 100);  // 200 x 128/255, through a non-cascading parent
+    EXPECT_EQ(mid->getDisplayedOpacity(), 128);
+    root->setOpacity(0);
+    EXPECT_EQ(leaf->getDisplayedOpacity(), 0);
+}
+
+TEST_F(NodeTest, EnterAndExitFollowTheRunningScene) {
+    Scene* scene = app.runEmptyScene();
+    Node* child = Node::create();
+    Node* grandchild = Node::create();
+    child->addChild(grandchild);
+    EXPECT_FALSE(grandchild->isRunning());
+    scene->addChild(child);
+    EXPECT_TRUE(grandchild->isRunning());
+    child->retain();
+    child->removeFromParentAndCleanup(false);
+    EXPECT_FALSE(grandchild->isRunning());
+    child->release();
+}
+
+TEST_F(NodeTest, RemovalWithCleanupEndsActionsAndSchedulesOfTheSubtree) {
+    Scene* scene = app.runEmptyScene();
+    Node* child = Node::create();
+    Node* grandchild = Node::create();
+    child->addChild(grandchild);
+    scene->addChild(child);
+    int calls = 0;
+    grandchild->schedule([&](float) { ++calls; }, "tick");
+    grandchild->runAction(RepeatForever::create(RotateBy::create(1, 90)));
+    app.step();
+    EXPECT_EQ(calls, 1);
+    child->removeFromParent();
+    EXPECT_EQ(grandchild->getNumberOfRunningActions(), 0u);
+    EXPECT_FALSE(grandchild->isScheduled("tick"));
+    app.step();
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(NodeTest, RemovalWithoutCleanupPausesAndReaddingResumes) {
+    Scene* scene = app.runEmptyScene();
+    RefPtr<Node> child(Node::create());
+    scene->addChild(child.get());
+    int calls = 0;
+    child->schedule([&](float) { ++calls; }, "tick");
+    child->runAction(MoveBy::create(1, Vec2(60, 0)));
+    app.step();
+    app.step();
+    EXPECT_EQ(calls, 2);
+    float x = child->getPositionX();
+    child->removeFromParentAndCleanup(false);
+    app.advance(0.5f);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(child->getPositionX(), x);
+    EXPECT_EQ(child->getNumberOfRunningActions(), 1u);
+    scene->addChild(child.get());
+    app.step();
+    EXPECT_EQ(calls, 3);
+    EXPECT_GT(child->getPositionX(), x);
+}
+
+TEST_F(NodeTest, HiddenNodesDrawNothingButKeepRunning) {
+    Scene* scene = app.runEmptyScene();
+    Node* parent = Node::create();
+    scene->addChild(parent);
+    int calls = 0;
+    parent->schedule([&](float) { ++calls; }, "tick");
+    parent->setVisible(false);
+    app.step();
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(parent->isVisibleInTree());
+}
