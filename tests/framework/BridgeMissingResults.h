@@ -7,7 +7,6 @@
 #include "framework/CommonFunction.h"
 
 inline void expectMissingResults(CommonFunction& cf) {
-    EXPECT_EQ(cf.getJavaInstance(), nullptr);
     // Texts are empty.
     EXPECT_EQ(cf.getPackageName(), "");
     EXPECT_EQ(cf.getPackageVersion(), "");

@@ -15,6 +15,7 @@ void onNo() {}
 void onAdmobNative(const std::string&, const std::string&, const std::string&, const std::string&, std::string) {}
 
 TEST(BridgeWithoutJava, EveryOperationGivesItsMissingResult) {
+    EXPECT_EQ(CommonFunction::getInstance()->getJavaInstance(), nullptr);
     expectMissingResults(*CommonFunction::getInstance());
 }
 

@@ -177,6 +177,7 @@ TEST_F(Bridge, TextsCrossAsUnicodeBothWays) {
               Lines{"scheduleNotification(\"名前😀からメッセージ\", \"nextMessage_F_3\", 0, 1, false, 0)"});
     standin::setAnswer("getModelName", name);
     EXPECT_EQ(cf.getModelName(), name);
+    standin::takeLog();
     // Bytes that are not UTF-8 arrive as replacement characters, never as a checked-JNI abort.
     cf.logEvent(std::string("a\xff") + "b");
     EXPECT_EQ(standin::takeLog(), Lines{"logEvent(\"a\xEF\xBF\xBD" "b\")"});

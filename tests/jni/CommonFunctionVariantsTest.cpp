@@ -30,6 +30,7 @@ protected:
 
 TEST_F(Variant, WithoutTheClassEveryOperationGivesItsMissingResult) {
     standin::useVariant("noclass");
+    EXPECT_EQ(cf.getJavaInstance(), nullptr);
     expectMissingResults(cf);
     // Registration stores the pointers although nothing can be registered.
     cf.setCommonCallback(noop);
@@ -40,6 +41,7 @@ TEST_F(Variant, WithoutTheClassEveryOperationGivesItsMissingResult) {
 
 TEST_F(Variant, ANullSingletonReachesNoInstanceMethod) {
     standin::useVariant("nullinstance");
+    EXPECT_EQ(cf.getJavaInstance(), nullptr);
     expectMissingResults(cf);
     cf.setCommonCallback(nullptr);  // registers, but Java cannot be told
     EXPECT_EQ(standin::callInt("callCount", "()I"), 0);

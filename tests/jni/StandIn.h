@@ -63,6 +63,26 @@ inline void callVoid(const char* name, const char* sig, ...) {
     e->PopLocalFrame(nullptr);
 }
 
+// Which Java class the bridge finds: one of the failure variants, or the stand-in itself.
+void useVariant(const char* name);
+void useMain();
+
+// Calls a static method of the current class returning an int; 0 when absent.
+inline int callInt(const char* name, const char* sig) {
+    JNIEnv* e = env();
+    e->PushLocalFrame(4);
+    int out = 0;
+    jclass c = cls(e);
+    jmethodID m = c ? e->GetStaticMethodID(c, name, sig) : nullptr;
+    if (m) out = e->CallStaticIntMethod(c, m);
+    if (e->ExceptionCheck()) {
+        e->ExceptionDescribe();
+        e->ExceptionClear();
+    }
+    e->PopLocalFrame(nullptr);
+    return out;
+}
+
 inline std::vector<std::string> split(const std::string& all) {
     std::vector<std::string> lines;
     if (all.empty()) return lines;
