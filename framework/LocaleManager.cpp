@@ -2,6 +2,8 @@
 
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
 #include "framework/DataManager.h"
 
 namespace {
@@ -152,6 +154,21 @@ bool LocaleManager::setLanguage(int code) {
 
 std::string LocaleManager::getLanguageString() {
     return getString("TEXT_LANGUAGES", {languageRow(_language)}, "");
+}
+
+engine::Sprite* LocaleManager::getSprite(const std::string& key, bool fromFrameCache) {
+    const rapidjson::Value* v = findMember(_table.get(), key);
+    if (!v || !v->IsString()) return nullptr;
+    const std::string name = textOf(*v);
+    return fromFrameCache ? engine::Sprite::createWithSpriteFrameName(name) : engine::Sprite::create(name);
+}
+
+engine::SpriteFrame* LocaleManager::getSpriteFrame(const std::string& key, bool fromFrameCache) {
+    const rapidjson::Value* v = findMember(_table.get(), key);
+    if (!v || !v->IsString()) return nullptr;
+    const std::string name = textOf(*v);
+    return fromFrameCache ? engine::SpriteFrameCache::getInstance().getSpriteFrameByName(name)
+                          : engine::SpriteFrame::create(name);
 }
 
 std::string LocalizedString(const std::string& key, const std::string& defaultValue) {

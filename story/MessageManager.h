@@ -1,0 +1,166 @@
+#pragma once
+// The timed chat engine of one character: the current message, the waits drawn at random,
+// arrival and answer stamps, the affection (0 to 100, from 50), the ending, the picture and
+// profile unlocks and the read state. Everything is kept in the key-value store through
+// `DataManager` (enciphered), so a new process resumes each timeline where it stood; the
+// members below are the in-memory copies that `init` rebuilds.
+//
+// Story timing compares whole epoch seconds of `engine::clock()` with the stored times; the
+// frame time passed to `process` is ignored. Waits come from `engine::random()`.
+#include <string>
+#include <vector>
+
+class MessageManager {
+public:
+    // Seconds after the first play at which character i starts writing (0 to 9 are used).
+    static const int INIT_TIME[13];
+    // 1-based character numbers whose waits are 1.5 times longer (12 matches none).
+    static const int REPLY_LONG[5];
+    // 1-based character groups that choose the good-end notification text (0 pads a row).
+    static const int GOOD_END_TEXT_F[2][5];
+    static const int GOOD_END_TEXT_M[2][5];
+
+    MessageManager() = default;
+
+    // ---- state (start-up rebuild, restart) ----
+    void init(int character, const std::string& dataSet);
+    void retry();
+
+    // ---- timeline ----
+    void process(float dt);
+    void lockProcess();
+    void newMessage();
+    void endOneMessage();
+    void randWait(bool fast);
+    void shiftAnswer();
+    void doubleTime(bool off);
+    // mark=false: a query (the unread count, or the read flag of mail `mailNum`).
+    int readed(bool mark, bool isMail, int mailNum);
+    bool getShowNotAnswerBatch();
+    float getReadedTime() const { return readedTime; }
+
+    // ---- answers, endings, closing operations ----
+    bool playerAnswer(int slot);
+    void ending();
+    void finishStill();
+    void finishVideo();
+    void finishPopup(int n);
+    int getUnlockNum();
+    bool getUnlockStill();
+    bool getEndWatched();
+    int getPopupNum();
+    int getNewestAnswer() const { return newestAnswer; }
+    int getChoicePos(int slot) const;
+
+    // ---- script readers ("%name" filled in; the key text past the end) ----
+    std::string getQ(int k);
+    std::string getA(int k);
+    std::string getChoice(int slot);
+    int getChoiceNum();
+    // The script text of message k exactly as it ships (k = -1: the current message), for
+    // marker decisions; the key text past the end.
+    std::string getQScript(int k);
+
+    // ---- chat texts ----
+    std::string getLastMessage();
+    std::string getLogu(int k);
+    static std::string replace(const std::string& text, const std::string& pattern,
+                               const std::string& replacement);
+    std::string getQTime(int k);
+    std::string getATime(int k);
+    std::string getOnlyChoice();
+    std::string getM(int line, int mail);
+    int getMailSize(int mail);
+    std::string getMailFd(int m);
+    int getMailFdNum(int m);
+    std::string getMessageStatus();
+    std::string getNewestTime();
+
+    // ---- notification texts ----
+    std::string getNotiText();
+    static std::string cutNoti(const std::string& text);
+
+    // ---- profile-field flags ----
+    void unlockHobbies();
+    void unlockJob();
+    void unlockIncome();
+    void unlockMerriage();
+    void unlockFullName();
+    void lockHobbies();
+    void lockJob();
+    void lockIncome();
+    void lockMerriage();
+    void lockFullName();
+    bool getUnlockHobbies();
+    bool getUnlockJob();
+    bool getUnlockIncome();
+    bool getUnlockMerriage();
+    bool getUnlockFullName();
+
+    // ---- side stories, ending flag, avatar level ----
+    void updateProfile2(int sideStory, int position);
+    int getProfile2UnlockPos(int sideStory);
+    int getProfile2UnlockNum();
+    std::vector<int> getProfile2UnlockSequence();
+    bool getProfile2Watched(int sideStory);
+    bool getProfile2Readed(int sideStory);
+    void unlockEnd();
+    bool getUnlockEnd();
+    bool getStillWatched();
+    void updateIcon(int level);
+    int getIconNum();
+
+    // ---- members (read directly by the facade) ----
+    bool isAnswered = true;
+    bool isFinished = false;
+    int answeredCount = 0;
+    int motion = 50;
+    bool isUnlocked = false;
+    bool showReadLabel = false;
+    bool isNewCome = false;
+    int refreshCode = 0;
+    int randomWait = 0;
+    int characterIndex = 0;
+    int newestAnswer = 0;
+    std::string dataSet;
+    int randomReadWait = 0;
+    int choicePos[3] = {0, 1, 2};
+    bool messageReady = false;
+    bool isAuto = false;
+    bool useNow = false;
+    bool isDoubleTime = false;
+    bool isOnlyChoice = false;
+    std::string myName;
+    float readedTime = -1;
+
+private:
+    // The data set's player letter: "M" when the data set is exactly "F", else "F".
+    const std::string& playerLetter() const { return _playerLetter; }
+    // Raw script lookups (no name filled in).
+    std::string rawQ(int k);
+    std::string rawA(int list, int choice);
+    bool isEndOfQ(const std::string& raw) const { return raw == _keyQ; }
+    bool isEndOfA(const std::string& raw) const { return raw == _keyA; }
+    void reloadName();
+    std::string withName(const std::string& raw);
+    // Whether a delivered message waits for the player or for its closing event.
+    bool isMessageOpen() const { return messageReady && !isAnswered; }
+    // The ordinal of the current message among the story's "mail" messages.
+    int mailsBefore(int k);
+    int scriptMailCount();
+    int scriptLength();
+    void setPictureLevel(int level);
+    std::string stampOf(long long epoch) const;
+    long long storedEpoch(const std::string& key);
+    void saveMotion();
+    bool goodEndVariantHas(const int (&row)[5]) const;
+
+    std::string _playerLetter = "F";
+    std::string _keyQ, _keyA, _keyM, _keyLogu;
+    // Keys of this character, built once by init.
+    std::string _kIsAnswered, _kAnswered, _kMotion, _kRandomWait, _kRandomReadWait, _kMessageReady,
+        _kLastAnswerTime, _kReaded, _kEndingRead, _kStillRead, _kUnlockStill, _kVideoWatched,
+        _kPopupWatched, _kEndWatched, _kStillWatched, _kUnlockPic, _kUnlock, _kBadge,
+        _kReadedTime, _kInterest, _kJob, _kIncome, _kMerriage, _kFullName, _kUnlockEnd,
+        _kIconInUse, _kFirstPlayTime;
+};
