@@ -1,6 +1,5 @@
 #include "framework/CommonFunction.h"
 
-#include "engine/base/Log.h"
 #include "framework/CommonFunctionJni.h"
 
 using bridge_jni::call;

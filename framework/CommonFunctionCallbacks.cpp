@@ -2,19 +2,36 @@
 // the receivers themselves, and the Java singleton lookup every forward starts with.
 #include <atomic>
 
-#include "engine/base/Log.h"
+#include "engine/platform/JavaBridge.h"
 #include "framework/CommonFunction.h"
 #include "framework/CommonFunctionJni.h"
 
-#ifdef HAVE_JNI
-#include "engine/platform/JavaBridge.h"
-#endif
+using engine::JavaBridge;
 
 namespace bridge_jni {
 
 const char* const kClassPath = "com/talvenorplay/gameengine/CommonFunction";
 
+bool forward(CommonFunction& cf, engine::JavaResult& out, const char* name, const char* sig,
+             std::initializer_list<engine::JavaArg> args) {
+    if (!JavaBridge::env()) return false;
+    jobject self = cf.getJavaInstance();
+    if (!self) return false;
+    const bool ok = JavaBridge::callMethod(out, self, name, sig, args);
+    JavaBridge::deleteLocalRef(self);
+    return ok;
+}
+
 }  // namespace bridge_jni
+
+jobject CommonFunction::getJavaInstance() {
+    engine::JavaResult r;
+    if (!JavaBridge::callStatic(r, bridge_jni::kClassPath, "getInstance",
+                                "()Lcom/talvenorplay/gameengine/CommonFunction;")) {
+        return nullptr;
+    }
+    return r.object;
+}
 
 namespace {
 constexpr auto kStore = std::memory_order_release;
@@ -22,30 +39,7 @@ constexpr auto kStore = std::memory_order_release;
 
 #ifdef HAVE_JNI
 
-namespace bridge_jni {
-
-JNIEnv* env() {
-    return engine::JavaBridge::env();
-}
-
-bool failed(JNIEnv* env, const char* what) {
-    return engine::JavaBridge::clearException(env, what);
-}
-
-jstring toJava(JNIEnv* env, const std::string& text) {
-    return engine::JavaBridge::newString(env, text);
-}
-
-std::string toText(JNIEnv* env, jstring text) {
-    return engine::JavaBridge::toUtf8(env, text);
-}
-
-}  // namespace bridge_jni
-
 namespace {
-
-using bridge_jni::failed;
-using bridge_jni::toText;
 
 constexpr auto kLoad = std::memory_order_acquire;
 
@@ -53,6 +47,10 @@ constexpr auto kLoad = std::memory_order_acquire;
 // creates the bridge with all slots empty.
 const CommonFunction::Slots& slots() {
     return CommonFunction::getInstance()->slots();
+}
+
+std::string toText(JNIEnv* env, jstring s) {
+    return JavaBridge::toUtf8(env, s);
 }
 
 // ---- native receivers: each only calls its slot's pointer, on the calling Java thread ----
@@ -105,42 +103,22 @@ JNINativeMethod native(const char* name, const char* sig, void* fn) {
 // Registers one group of receivers on the Java class in one registration, then tells the
 // Java setter (when there is one and the singleton exists) whether that worked.
 template <size_t N>
-void registerGroup(const JNINativeMethod (&methods)[N], const char* javaSetter) {
-    bool registered =
-        engine::JavaBridge::registerNatives(bridge_jni::kClassPath, methods, static_cast<int>(N));
-    if (javaSetter) bridge_jni::call(*CommonFunction::getInstance(), javaSetter, "(Z)V", registered);
+void registerGroup(CommonFunction& cf, const JNINativeMethod (&methods)[N], const char* javaSetter) {
+    bool registered = JavaBridge::registerNatives(bridge_jni::kClassPath, methods, static_cast<int>(N));
+    if (javaSetter) bridge_jni::call(cf, javaSetter, "(Z)V", registered);
 }
 
 #define NATIVE(name, sig, fn) native(name, sig, reinterpret_cast<void*>(fn))
 
 }  // namespace
 
-jobject CommonFunction::getJavaInstance() {
-    JNIEnv* env = bridge_jni::env();
-    if (!env) return nullptr;
-    jclass cls = engine::JavaBridge::findClass(env, bridge_jni::kClassPath);
-    if (failed(env, "find class") || !cls) return nullptr;
-    jobject instance = nullptr;
-    jmethodID m = env->GetStaticMethodID(cls, "getInstance", "()Lcom/talvenorplay/gameengine/CommonFunction;");
-    if (!failed(env, "getInstance lookup") && m) {
-        instance = env->CallStaticObjectMethod(cls, m);
-        if (failed(env, "getInstance")) instance = nullptr;
-    }
-    env->DeleteLocalRef(cls);
-    return instance;
-}
-
-#define REGISTER(setter, ...)                                     \
-    do {                                                          \
-        const JNINativeMethod methods[] = {__VA_ARGS__};          \
-        registerGroup(methods, setter);                           \
+#define REGISTER(setter, ...)                            \
+    do {                                                 \
+        const JNINativeMethod methods[] = {__VA_ARGS__}; \
+        registerGroup(*this, methods, setter);           \
     } while (0)
 
 #else  // a build without JNI: there is no Java side to register with
-
-jobject CommonFunction::getJavaInstance() {
-    return nullptr;
-}
 
 #define REGISTER(setter, ...) \
     do {                      \

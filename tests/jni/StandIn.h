@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "JvmEnvironment.h"
 #include "engine/platform/JavaBridge.h"
 
 namespace standin {
@@ -63,9 +64,14 @@ inline void callVoid(const char* name, const char* sig, ...) {
     e->PopLocalFrame(nullptr);
 }
 
-// Which Java class the bridge finds: one of the failure variants, or the stand-in itself.
-void useVariant(const char* name);
-void useMain();
+// Which Java class the bridge finds: one of the failure variants of java/variants/, each
+// through its own class loader, or the stand-in itself.
+inline void useVariant(const char* name) {
+    engine::JavaBridge::setClassFinder(jnitest::finderFor(jnitest::loaderFor(jnitest::variantJar(name))));
+}
+inline void useMain() {
+    engine::JavaBridge::setClassFinder(nullptr);
+}
 
 // Calls a static method of the current class returning an int; 0 when absent.
 inline int callInt(const char* name, const char* sig) {
