@@ -43,7 +43,7 @@ void AdsManager::initMoreApp() {
     // The first use of the text table on every run.
     const int language = LocaleManager::getInstance()->getLanguage();
     const std::string url = moreAppUrl(language, CommonFunction::getInstance()->getPackageName());
-    engine::WebView* view = engine::WebView::create();
+    engine::ui::WebView* view = engine::ui::WebView::create();
     if (!view) return;
     view->setBackgroundTransparent();
     view->setVisible(false);
@@ -56,7 +56,7 @@ void AdsManager::initMoreApp() {
 }
 
 void AdsManager::showMoreApp(engine::Node* parent) {
-    engine::WebView* view = _moreAppView.get();
+    engine::ui::WebView* view = _moreAppView.get();
     if (!view || !parent) return;
     if (view->getParent()) view->removeFromParent();
     parent->addChild(view, 10000);
@@ -64,7 +64,7 @@ void AdsManager::showMoreApp(engine::Node* parent) {
 }
 
 void AdsManager::hideMoreApp() {
-    engine::WebView* view = _moreAppView.get();
+    engine::ui::WebView* view = _moreAppView.get();
     if (!view || !view->isVisible()) return;
     view->setVisible(false);
     if (view->getParent()) view->removeFromParent();

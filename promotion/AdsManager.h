@@ -8,7 +8,9 @@
 
 namespace engine {
 class Node;
+namespace ui {
 class WebView;
+}
 }  // namespace engine
 
 class AdsManager {
@@ -43,7 +45,7 @@ public:
     void setHasDialogAds(bool flag) { _hasDialogAds = flag; }
     bool hasDialogAds() const { return _hasDialogAds; }
     bool isInitialised() const { return _initialised; }
-    engine::WebView* getMoreAppView() const { return _moreAppView.get(); }
+    engine::ui::WebView* getMoreAppView() const { return _moreAppView.get(); }
 
     void setVideoListener(AdsVideoListener* l) { _videoListener = l; }
     void setInterstitialListener(AdsInterstitialListener* l) { _interstitialListener = l; }
@@ -69,7 +71,7 @@ private:
     bool _initialised = false;
     bool _removedAds = false;
     bool _paused = false;
-    engine::RefPtr<engine::WebView> _moreAppView;
+    engine::RefPtr<engine::ui::WebView> _moreAppView;
     bool _hasDialogAds = false;
     bool _interstitialShowing = false;
     bool _videoShowing = false;

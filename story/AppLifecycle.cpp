@@ -7,7 +7,7 @@
 #include "engine/base/Random.h"
 #include "engine/base/Text.h"
 #include "engine/director/Director.h"
-#include "engine/platform/Attribution.h"
+#include "engine/platform/Plugins.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Settings.h"
@@ -28,11 +28,6 @@ namespace {
 const float kDesignWidth = 640.f;
 const float kDesignHeight = 960.f;
 
-std::unique_ptr<AppLifecycle>& owner() {
-    static std::unique_ptr<AppLifecycle> app;
-    return app;
-}
-
 std::string variantText(const char* format, int count) {
     char key[64];
     std::snprintf(key, sizeof key, format, engine::random().nextInt() % count + 1);
@@ -50,13 +45,10 @@ int64_t storedWholeNumber(const std::string& key) {
 AppLifecycle::AppLifecycle() = default;
 AppLifecycle::~AppLifecycle() = default;
 
-AppLifecycle* AppLifecycle::start() {
-    engine::log("AppLifecycle start");
-    owner() = std::make_unique<AppLifecycle>();
-    return owner().get();
+std::unique_ptr<AppLifecycle> AppLifecycle::create() {
+    engine::log("create application");
+    return std::make_unique<AppLifecycle>();
 }
-
-AppLifecycle* AppLifecycle::current() { return owner().get(); }
 
 engine::SurfaceAttributes AppLifecycle::surfaceAttributes() const {
     engine::SurfaceAttributes a;
@@ -83,9 +75,9 @@ bool AppLifecycle::didFinishLaunching() {
     director->runWithScene(SplashScene::create());
     NotificationManager::getInstance()->cancelAllNotifications();
 
-    engine::Attribution& attribution = engine::Attribution::instance();
+    engine::InstallAttribution& attribution = engine::installAttribution();
     attribution.setDeveloperKey(engine::settings().getString("attribution.developerKey", ""));
-    attribution.launchNotice();
+    attribution.trackLaunch();
     return true;
 }
 
@@ -138,7 +130,7 @@ void AppLifecycle::didEnterBackground() {
     Game* game = Game::getInstance();
     (void)game->isDebug();
     game->trillion->saveLocalTime();
-    engine::Attribution::instance().backgroundNotice();
+    engine::installAttribution().trackBackground();
     // Every write is already committed; this only folds the write-ahead log into the file.
     engine::keyValueStore().checkpoint();
 }
@@ -158,5 +150,5 @@ void AppLifecycle::willEnterForeground() {
     Game::getInstance()->showSocialMediaPromotion();
     NotificationManager::getInstance()->cancelAllNotifications();
     ads->resume();
-    engine::Attribution::instance().launchNotice();
+    engine::installAttribution().trackLaunch();
 }

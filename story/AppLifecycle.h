@@ -18,9 +18,9 @@ public:
     void didEnterBackground() override;
     void willEnterForeground() override;
 
-    // Engine start hook: creates the one application object (replacing an earlier one).
-    static AppLifecycle* start();
-    static AppLifecycle* current();
+    // The engine's start hook: makes the one application object; the caller (the program's
+    // host) owns it for the life of the process.
+    static std::unique_ptr<AppLifecycle> create();
 
     // The snapshot of the story state the background step plans from.
     static NotificationSnapshot takeNotificationSnapshot(int64_t now);

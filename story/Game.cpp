@@ -11,12 +11,10 @@
 #include "engine/base/Text.h"
 #include "engine/director/Director.h"
 #include "engine/director/MainQueue.h"
-#include "engine/platform/Attribution.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Settings.h"
-#include "engine/platform/StoreReview.h"
 #include "framework/AudioManager.h"
 #include "framework/CommonFunction.h"
 #include "framework/DataManager.h"
@@ -175,17 +173,7 @@ void Game::initInstance() {
     if (instanceInitialized) return;
     instanceInitialized = true;
 
-    engine::StoreReview::instance().init(
-        [](engine::StoreReview::Answer a) {
-            Game* g = Game::getInstance();
-            switch (a) {
-                case engine::StoreReview::Answer::Shown: g->onReviewShown(); break;
-                case engine::StoreReview::Answer::Declined: g->onReviewDeclined(); break;
-                case engine::StoreReview::Answer::Rated: g->onReviewAccepted(); break;
-                case engine::StoreReview::Answer::Later: g->onReviewLater(); break;
-            }
-        },
-        "");
+    engine::storeReview().init(this);
     CommonFunction* bridge = CommonFunction::getInstance();
     bridge->initLoadingIndicator();
     bridge->initGameShare();
@@ -273,11 +261,11 @@ void Game::review() {
     const std::string host = engine::settings().getString("links.storeHost", "");
     const std::string url = host + "/store/apps/details?id=" + CommonFunction::getInstance()->getPackageName();
     engine::device().openURL(url);
-    if (StoreReviewListener* l = storeReviewListener.load(std::memory_order_acquire)) l->onReviewAccepted();
+    if (::StoreReviewListener* l = storeReviewListener.load(std::memory_order_acquire)) l->onReviewAccepted();
 }
 
 void Game::trackEvent(const std::string& name) {
-    engine::Attribution::instance().trackEvent(name, {{"af_quantity", "1"}});
+    engine::installAttribution().trackEvent(name, {{"af_quantity", "1"}});
 }
 
 void Game::delayShowInterstitial() {
@@ -360,21 +348,57 @@ void Game::onDownloadProgressUpdated(int64_t a, int64_t b, int64_t c, float f) {
 
 // ---- store-review answers ----
 
-void Game::onReviewShown() {}
-void Game::onReviewDeclined() {
-    relay(&Game::storeReviewListener, [](StoreReviewListener* l) { l->onReviewDeclined(); });
+void Game::onRateDeclined() {
+    relay(&Game::storeReviewListener, [](::StoreReviewListener* l) { l->onReviewDeclined(); });
 }
-void Game::onReviewAccepted() {
-    relay(&Game::storeReviewListener, [](StoreReviewListener* l) { l->onReviewAccepted(); });
+void Game::onRated() {
+    relay(&Game::storeReviewListener, [](::StoreReviewListener* l) { l->onReviewAccepted(); });
 }
-void Game::onReviewLater() {
-    relay(&Game::storeReviewListener, [](StoreReviewListener* l) { l->onReviewDeclined(); });
+void Game::onRemindLater() {
+    relay(&Game::storeReviewListener, [](::StoreReviewListener* l) { l->onReviewDeclined(); });
 }
-void Game::showReview(bool force) { engine::StoreReview::instance().show(force); }
+void Game::showReview(bool force) { engine::storeReview().showPrompt(force); }
+
+// ---- game-services requests ----
+
+void Game::signInGameCenter() {
+    if (!processing) processing = true;
+    engine::gameServices().signIn(true);
+}
+void Game::signOutGameCenter() { engine::gameServices().signOut(); }
+bool Game::isSignedInGameCenter() { return engine::gameServices().isSignedIn(); }
+std::string Game::getGameCenterAccountId() { return engine::gameServices().accountId(); }
+std::string Game::getGameCenterAccountInfo(const std::string& field) { return engine::gameServices().accountInfo(field); }
+void Game::submitScore(const std::string& leaderboard, int64_t score) {
+    engine::gameServices().submitScore(leaderboard, score);
+}
+void Game::retrieveScore(const std::string& leaderboard, int span, int collection) {
+    engine::GameServices& gs = engine::gameServices();
+    if (gs.isSignedIn())
+        gs.requestMyScore(leaderboard, span, collection);
+    else
+        gs.signIn(true);
+}
+void Game::showLeaderboard(const std::string& leaderboard, bool all) {
+    engine::GameServices& gs = engine::gameServices();
+    if (!gs.isSignedIn()) {
+        gs.signIn(true);
+        return;
+    }
+    gs.showLeaderboard(all ? std::string() : leaderboard);
+}
+void Game::unlockAchievement(const std::string& name) { engine::gameServices().unlockAchievement(name); }
+void Game::incrementAchievement(const std::string& name, int steps) {
+    engine::gameServices().incrementAchievement(name, static_cast<double>(steps));
+}
+void Game::showAchievements() { engine::gameServices().showAchievements(); }
+void Game::retrieveRanking(const std::string& leaderboard) {
+    engine::gameServices().requestPlayerCenteredScores(leaderboard, 2, 2, 1);
+}
 
 // ---- game-services answers ----
 
-void Game::onGameServicesStatusChanged(int status) {
+void Game::onConnectionStatusChanged(int status) {
     processing = false;
     relay(&Game::gameCenterListener, [status](GameCenterListener* l) { l->onGameCenterStatusChanged(status); });
 }
@@ -383,7 +407,8 @@ void Game::onScoreSubmitted(const std::string& lb, int64_t score, bool a, bool b
           [lb, score, a, b, c](GameCenterListener* l) { l->onLeaderboardScoreSubmitted(lb, score, a, b, c); });
 }
 void Game::onMyScore(const std::string& lb, int q1, int q2, int64_t score) {
-    relay(&Game::gameCenterListener, [lb, q1, q2, score](GameCenterListener* l) { l->onLeaderboardMyScore(lb, q1, q2, score); });
+    relay(&Game::gameCenterListener,
+          [lb, q1, q2, score](GameCenterListener* l) { l->onLeaderboardMyScore(lb, q1, q2, score); });
 }
 void Game::onMyScoreFailed(const std::string& lb, int, int, int code, const std::string& error) {
     relay(&Game::gameCenterListener,
@@ -399,14 +424,14 @@ void Game::onPlayerCenteredScoresFailed(const std::string& lb, int, int, int cod
     relay(&Game::gameCenterListener,
           [lb, code, error](GameCenterListener* l) { l->onLeaderboardRankFailed(lb, code, error); });
 }
-void Game::onIncrementUnlocked(const std::string& name) {
+void Game::onIncrementalAchievementUnlocked(const std::string& name) {
     relay(&Game::gameCenterListener, [name](GameCenterListener* l) { l->onAchievementIncrementUnlocked(name); });
 }
-void Game::onIncremented(const std::string& name, double steps) {
+void Game::onAchievementIncremented(const std::string& name, double steps) {
     const int n = static_cast<int>(steps);  // cut toward zero
     relay(&Game::gameCenterListener, [name, n](GameCenterListener* l) { l->onAchievementIncremented(name, n); });
 }
-void Game::onIncrementFailed(const std::string& name, double, int code, const std::string& error) {
+void Game::onAchievementIncrementFailed(const std::string& name, double, int code, const std::string& error) {
     relay(&Game::gameCenterListener,
           [name, code, error](GameCenterListener* l) { l->onAchievementIncrementFailed(name, code, error); });
 }
@@ -420,10 +445,10 @@ void Game::onAchievementUnlockFailed(const std::string& name, int code, const st
 void Game::onAchievementsLoaded(bool, const std::string& list) {
     relay(&Game::gameCenterListener, [list](GameCenterListener* l) { l->onAchievementsLoaded(list); });
 }
-void Game::onStepsSet(const std::string& name, double steps) {
+void Game::onAchievementStepsSet(const std::string& name, double steps) {
     relay(&Game::gameCenterListener, [name, steps](GameCenterListener* l) { l->onAchievementStepsSet(name, steps); });
 }
-void Game::onStepsSetFailed(const std::string& name, double, int code, const std::string& error) {
+void Game::onAchievementStepsSetFailed(const std::string& name, double, int code, const std::string& error) {
     relay(&Game::gameCenterListener,
           [name, code, error](GameCenterListener* l) { l->onAchievementStepsSetFailed(name, code, error); });
 }

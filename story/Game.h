@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
+#include "engine/platform/Plugins.h"
 #include "story/GameListeners.h"
 
 namespace engine {
@@ -16,7 +17,7 @@ class Ref;
 }
 class Trillion;
 
-class Game {
+class Game : public engine::GameServicesListener, public engine::StoreReviewListener {
 public:
     // The click callback of a dialog button; receives the tapped button.
     using ButtonCallback = std::function<void(engine::Ref*)>;
@@ -66,35 +67,57 @@ public:
     }
     void setGameCenterListener(GameCenterListener* l) { gameCenterListener.store(l, std::memory_order_release); }
     void setSocialShareListener(SocialShareListener* l) { socialShareListener.store(l, std::memory_order_release); }
-    void setStoreReviewListener(StoreReviewListener* l) { storeReviewListener.store(l, std::memory_order_release); }
+    void setStoreReviewListener(::StoreReviewListener* l) { storeReviewListener.store(l, std::memory_order_release); }
 
-    // Answers of the store-review plug-in (any thread).
-    void onReviewShown();
-    void onReviewDeclined();
-    void onReviewAccepted();
-    void onReviewLater();
     // Store-review requests; nothing in the game calls them.
     void showReview(bool force);
     void showSignificantEventReview(bool) {}
 
+    // Game-services requests; nothing in the game calls them.
+    void signInGameCenter();
+    void signOutGameCenter();
+    bool isSignedInGameCenter();
+    std::string getGameCenterAccountId();
+    std::string getGameCenterAccountInfo(const std::string& field);
+    void submitScore(const std::string& leaderboard, int64_t score);
+    void postLeaderboardScore(const std::string& leaderboard, int64_t score) { submitScore(leaderboard, score); }
+    void retrieveScore(const std::string& leaderboard, int span, int collection);
+    void getLeaderboardScore(const std::string& leaderboard, int span, int collection) {
+        retrieveScore(leaderboard, span, collection);
+    }
+    void showLeaderboard(const std::string& leaderboard, bool all);
+    void unlockAchievement(const std::string& name);
+    void incrementAchievement(const std::string& name, int steps);
+    void showAchievements();
+    void retrieveRanking(const std::string& leaderboard);
+    void getLeaderboardRanking(const std::string& leaderboard) { retrieveRanking(leaderboard); }
+
+    // Answers of the store-review plug-in (any thread).
+    void onRatePromptShown() override {}
+    void onRateDeclined() override;
+    void onRated() override;
+    void onRemindLater() override;
+
     // Answers of the game-services plug-in (any thread), relayed to the game-center listener.
-    void onGameServicesStatusChanged(int status);
-    void onScoreSubmitted(const std::string& leaderboard, int64_t score, bool a, bool b, bool c);
-    void onMyScore(const std::string& leaderboard, int q1, int q2, int64_t score);
-    void onMyScoreFailed(const std::string& leaderboard, int q1, int q2, int code, const std::string& error);
-    void onPlayerCenteredScores(const std::string& leaderboard, int q1, int q2, const std::string& reply);
+    void onConnectionStatusChanged(int status) override;
+    void onScoreSubmitted(const std::string& leaderboard, int64_t score, bool a, bool b, bool c) override;
+    void onMyScore(const std::string& leaderboard, int q1, int q2, int64_t score) override;
+    void onMyScoreFailed(const std::string& leaderboard, int q1, int q2, int code, const std::string& error) override;
+    void onPlayerCenteredScores(const std::string& leaderboard, int q1, int q2, const std::string& reply) override;
     void onPlayerCenteredScoresFailed(const std::string& leaderboard, int q1, int q2, int code,
-                                      const std::string& error);
-    void onIncrementUnlocked(const std::string& name);
-    void onIncremented(const std::string& name, double steps);
-    void onIncrementFailed(const std::string& name, double steps, int code, const std::string& error);
-    void onAchievementUnlocked(const std::string& name, bool newly);
-    void onAchievementUnlockFailed(const std::string& name, int code, const std::string& error);
-    void onAchievementsLoaded(bool forced, const std::string& list);
-    void onStepsSet(const std::string& name, double steps);
-    void onStepsSetFailed(const std::string& name, double steps, int code, const std::string& error);
-    void onAchievementRevealed(const std::string& name);
-    void onAchievementRevealFailed(const std::string& name, int code, const std::string& error);
+                                      const std::string& error) override;
+    void onIncrementalAchievementUnlocked(const std::string& name) override;
+    void onAchievementIncremented(const std::string& name, double steps) override;
+    void onAchievementIncrementFailed(const std::string& name, double steps, int code,
+                                      const std::string& error) override;
+    void onAchievementUnlocked(const std::string& name, bool newly) override;
+    void onAchievementUnlockFailed(const std::string& name, int code, const std::string& error) override;
+    void onAchievementsLoaded(bool forced, const std::string& list) override;
+    void onAchievementStepsSet(const std::string& name, double steps) override;
+    void onAchievementStepsSetFailed(const std::string& name, double steps, int code,
+                                     const std::string& error) override;
+    void onAchievementRevealed(const std::string& name) override;
+    void onAchievementRevealFailed(const std::string& name, int code, const std::string& error) override;
 
     // The rank in a player-centred scores reply: a JSON array of exactly one object whose "rank"
     // is a whole number. False when the reply has any other shape.
@@ -144,9 +167,9 @@ public:
     std::atomic<DownloadExpansionListener*> downloadExpansionListener{nullptr};
     std::atomic<GameCenterListener*> gameCenterListener{nullptr};
     std::atomic<SocialShareListener*> socialShareListener{nullptr};
-    std::atomic<StoreReviewListener*> storeReviewListener{nullptr};
+    std::atomic< ::StoreReviewListener*> storeReviewListener{nullptr};
 
-    ~Game();
+    ~Game() override;
 
 private:
     Game();

@@ -71,11 +71,12 @@ LayerManager::LayerManager() {
     _completeLayer->setVisible(false);
     _profileLayer->isOpen = false;
     _currentChara = 0;
-    static OverlayStoryHooks hooks;
-    setStoryHooks(&hooks);
 }
 
 void LayerManager::setMainNode(engine::Node* node) {
+    // From now on the message engine asks the overlay screens what shows.
+    static OverlayStoryHooks hooks;
+    setStoryHooks(&hooks);
     _mainNode = node;
     node->addChild(_talkLayer.get(), 5);
     node->addChild(_giftLayer.get(), 5);

@@ -9,6 +9,7 @@
 #include "engine/director/MainQueue.h"
 #include "engine/testing/TestApp.h"
 #include "framework/DataManager.h"
+#include "story/StoryHooks.h"
 
 class GameFixture : public testing::Test {
 protected:
@@ -21,6 +22,7 @@ protected:
     }
 
     void TearDown() override {
+        setStoryHooks(nullptr);
         engine::clearMainQueue();
         app.reset();
     }

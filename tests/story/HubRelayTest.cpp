@@ -144,8 +144,8 @@ TEST_F(HubRelayTest, RankReplyShapes) {
     fromJavaThread([this] {
         game->onPlayerCenteredScores("board", 2, 2, R"([{"rank":3}])");
         game->onPlayerCenteredScores("board", 2, 2, R"([{"rank":"3"}])");
-        game->onIncremented("a", 2.9);
-        game->onIncremented("b", -2.9);
+        game->onAchievementIncremented("a", 2.9);
+        game->onAchievementIncremented("b", -2.9);
     });
     EXPECT_EQ(rec.calls,
               (std::vector<std::string>{"rank GameCenter_Rank_board 3", "incremented a 2", "incremented b -2"}));

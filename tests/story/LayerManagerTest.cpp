@@ -12,6 +12,7 @@
 #include "story/GameDataManager.h"
 #include "story/GameFixture.h"
 #include "story/LayerManager.h"
+#include "story/StoryHooks.h"
 #include "viewers/CompleteLayer.h"
 #include "viewers/GiftLayer.h"
 #include "viewers/VideoLayer.h"
@@ -189,4 +190,26 @@ TEST_F(LayerManagerTest, VideoPlayerTakesItsParentAndCanBeReopened) {
     lm->showVideoLayer(2, 1, parent, 2);
     EXPECT_EQ(lm->videoLayer()->getChara(), 2);
     EXPECT_EQ(lm->videoLayer()->getItem(), 1);
+}
+
+TEST_F(LayerManagerTest, StoryVideoOnlyOverTheLiveChatOfItsCharacter) {
+    StoryHooks& hooks = storyHooks();
+    // Chat closed (an automatic answer on another screen): no video.
+    EXPECT_FALSE(hooks.showVideoOverChat(1, 0, 2));
+    EXPECT_FALSE(lm->isVideoLayer());
+
+    lm->showTalkLayer(1);
+    app->advance(0.3f);
+    EXPECT_FALSE(hooks.showVideoOverChat(2, 0, 2)) << "the chat shows another character";
+    ASSERT_TRUE(hooks.showVideoOverChat(1, 0, 2));
+    EXPECT_TRUE(lm->isVideoLayer());
+    EXPECT_EQ(lm->videoLayer()->getParent(), lm->talkLayer()->rootNode.get());
+    lm->videoLayer()->setVisible(false);
+
+    // Closing the chat drops its root node: the hook must not hang the player on it.
+    lm->talkLayer()->closeBtnCallback(nullptr, 0);
+    app->advance(0.3f);
+    EXPECT_EQ(lm->talkLayer()->rootNode.get(), nullptr);
+    EXPECT_FALSE(hooks.showVideoOverChat(1, 0, 2));
+    EXPECT_TRUE(hooks.isVideoLayer() == lm->isVideoLayer());
 }

@@ -60,7 +60,7 @@ TEST_F(LifecycleTest, SnapshotReadsTheStoryState) {
 }
 
 TEST_F(LifecycleTest, EverySecondReturnWithAClearedSessionResetsTheCounter) {
-    AppLifecycle* lifecycle = AppLifecycle::start();
+    std::unique_ptr<AppLifecycle> lifecycle = AppLifecycle::create();
     ASSERT_TRUE(lifecycle->didFinishLaunching());
     EXPECT_EQ(lifecycle->sessionCounter(), 0);
     // Without the Java side the session flag always reads cleared.

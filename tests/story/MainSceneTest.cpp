@@ -10,6 +10,10 @@
 #include "story/GameFixture.h"
 #include "story/LayerManager.h"
 #include "story/MainScene.h"
+#include "chat/Profile2Layer.h"
+#include "chat/TalkLayer.h"
+#include "viewers/CompleteLayer.h"
+#include "viewers/GiftLayer.h"
 
 namespace {
 

@@ -29,12 +29,12 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         GameDataManager::resetInstance();
-        lifecycle = AppLifecycle::start();
+        lifecycle = AppLifecycle::create();
         ASSERT_TRUE(lifecycle->didFinishLaunching());
     }
     engine::Scene* running() { return engine::Director::getInstance()->getRunningScene(); }
 
-    AppLifecycle* lifecycle = nullptr;
+    std::unique_ptr<AppLifecycle> lifecycle;
 };
 
 }  // namespace
@@ -80,7 +80,8 @@ TEST_F(StartupTest, LaterRunsGoStraightToTheMainScene) {
     DataManager::getInstance()->saveData("isFirstTime", false, true);
     DataManager::getInstance()->saveData("FirstPlayTime_F", std::to_string(kEpoch - 1000), true);
     GameDataManager::resetInstance();
-    ASSERT_TRUE(AppLifecycle::start()->didFinishLaunching());
+    lifecycle = AppLifecycle::create();
+    ASSERT_TRUE(lifecycle->didFinishLaunching());
     app->advance(3.5f);
     MainScene* mainScene = layerOf<MainScene>(running());
     ASSERT_NE(mainScene, nullptr);
