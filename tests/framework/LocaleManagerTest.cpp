@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FrameworkTestEnv.h"
+#include "engine/scene/Sprite.h"
 #include "framework/LocaleManager.h"
 
 namespace {
@@ -53,6 +54,13 @@ TEST_F(LocaleManagerTest, TopLevelLookups) {
         {"OBJ", "", "OBJ"},
     };
     for (const Case& c : cases) EXPECT_EQ(lm().getString(c.key, c.def), c.expected) << c.key;
+    // Pictures named by a text: none for an absent key, a non-text or a missing picture.
+    for (bool cache : {false, true}) {
+        EXPECT_EQ(lm().getSprite("ABSENT", cache), nullptr);
+        EXPECT_EQ(lm().getSprite("THREE", cache), nullptr);
+        EXPECT_EQ(lm().getSprite("LANG", cache), nullptr);
+        EXPECT_EQ(lm().getSpriteFrame("LANG", cache), nullptr);
+    }
 }
 
 TEST_F(LocaleManagerTest, PathLookupsAndArraySizes) {
