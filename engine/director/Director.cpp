@@ -12,10 +12,7 @@
 #include "engine/scene/Image.h"
 #include "engine/scene/Scene.h"
 
-#if __has_include("engine/platform/FileUtils.h")
 #include "engine/platform/FileUtils.h"
-#define HAVE_FILE_UTILS 1
-#endif
 
 namespace engine {
 namespace {
@@ -246,9 +243,7 @@ void Director::captureScreen(const std::string& fileName, std::function<void(boo
     std::string path = fileName;
     if (path.empty() || path[0] != '/') {
         std::string folder = _writable;
-#ifdef HAVE_FILE_UTILS
         if (folder.empty()) folder = fileUtils().getWritablePath();
-#endif
         if (!folder.empty() && folder.back() != '/') folder += '/';
         path = folder + fileName;
     }
