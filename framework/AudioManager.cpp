@@ -110,6 +110,7 @@ bool AudioManager::loadConfigFile(const std::string& path) {
     for (const auto& r : _playingSfx) scheduler().unschedule(r->key, this);
     _playingBgm.clear();
     _playingSfx.clear();
+    // The tables are not cleared: the rows of a second table come after those of the first.
     appendRows(doc, "BGM", AudioType::BGM, _bgmTable);
     appendRows(doc, "SFX", AudioType::SFX, _sfxTable);
     _tablePath = path;
@@ -132,11 +133,13 @@ bool AudioManager::keyInUse(const std::string& key) const {
 
 std::string AudioManager::makeKey(const char* prefix, const std::string& name) const {
     // Drawn again while a live record holds the key, so that two records never share a fade
-    // entry (the draw stays uniform over 0 to 9998).
+    // entry (the draw stays uniform over 0 to 9998). The bound only matters with thousands of
+    // live records of one name.
     std::string key;
-    do {
+    for (int attempt = 0; attempt < 1000; ++attempt) {
         key = prefix + name + "_" + std::to_string(engine::random().uniformInt(0, 9998));
-    } while (keyInUse(key));
+        if (!keyInUse(key)) break;
+    }
     return key;
 }
 
@@ -306,6 +309,7 @@ void AudioManager::fadeInTick(std::shared_ptr<SmartAudio> r, float duration, flo
     if (v < 1.0f && duration > kShortestFade) {
         audio().setVolume(r->audioId, std::min(v + dt * (1.0f / duration), 1.0f));
     } else {
+        // A fade-in always ends at full volume, whatever the music volume is.
         scheduler().unschedule(r->key, this);
         audio().setVolume(r->audioId, 1.0f);
     }
