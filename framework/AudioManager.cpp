@@ -55,6 +55,7 @@ AudioManager* AudioManager::getInstance() {
 AudioManager::AudioManager(engine::Scheduler* scheduler, engine::KeyValueStore* store,
                            engine::AudioEngine* audio)
     : _scheduler(scheduler), _store(store), _audio(audio), _alive(std::make_shared<char>(0)) {
+    _recordsAudio = &this->audio();
     readSettings();
 }
 
@@ -75,8 +76,55 @@ engine::KeyValueStore& AudioManager::store() const { return _store ? *_store : e
 
 engine::AudioEngine& AudioManager::audio() const { return _audio ? *_audio : engine::audioEngine(); }
 
+void AudioManager::syncParts() const {
+    if (&audio() == _recordsAudio && &store() == _switchesStore) return;
+    auto* self = const_cast<AudioManager*>(this);
+    if (&audio() != _recordsAudio) {
+        if (_recordsAudio) {
+            // Ids of another player: nothing of them can be controlled any more.
+            scheduler().unscheduleAllForTarget(this);
+            self->_playingBgm.clear();
+            self->_playingSfx.clear();
+            self->_alive = std::make_shared<char>(0);
+        }
+        _recordsAudio = &audio();
+    }
+    if (&store() != _switchesStore) self->readSettings();
+}
+
+bool AudioManager::getBgm() const {
+    syncParts();
+    return _bgmOn;
+}
+
+bool AudioManager::getSfx() const {
+    syncParts();
+    return _sfxOn;
+}
+
+bool AudioManager::getAudio() const {
+    syncParts();
+    return _audioOn;
+}
+
+float AudioManager::getVolume() const {
+    syncParts();
+    return _volume;
+}
+
+float AudioManager::getBgmVolume() const {
+    syncParts();
+    return _bgmVolume;
+}
+
+float AudioManager::getSfxVolume() const {
+    syncParts();
+    return _sfxVolume;
+}
+
 void AudioManager::readSettings() {
     engine::KeyValueStore& s = store();
+    _switchesStore = &s;
     _audioOn = s.getBool(kKeyAudio, true);
     _bgmOn = s.getBool(kKeyBgm, true);
     _sfxOn = s.getBool(kKeySfx, true);
@@ -86,6 +134,7 @@ void AudioManager::readSettings() {
 }
 
 void AudioManager::reset() {
+    _recordsAudio = &audio();
     scheduler().unscheduleAllForTarget(this);
     _playingBgm.clear();
     _playingSfx.clear();
@@ -100,6 +149,7 @@ void AudioManager::reset() {
 // ---- sound table ----
 
 bool AudioManager::loadConfigFile(const std::string& path) {
+    syncParts();
     const std::string text = engine::fileUtils().getStringFromFile(path);
     rapidjson::Document doc;
     doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
@@ -146,6 +196,7 @@ std::string AudioManager::makeKey(const char* prefix, const std::string& name) c
 // ---- playing ----
 
 void AudioManager::playBgm(const std::string& name, float fadeInSeconds, float fadeOutSeconds) {
+    syncParts();
     if (!_audioOn || !_bgmOn) return;
     std::shared_ptr<SmartAudioInfo> row = findRow(_bgmTable, name);
     if (!row || row->name.empty() || row->file.empty()) return;
@@ -171,6 +222,7 @@ void AudioManager::playBgm(const std::string& name, float fadeInSeconds, float f
 }
 
 void AudioManager::playSfx(const std::string& name, bool loop) {
+    syncParts();
     if (!_audioOn || !_sfxOn) return;
     std::shared_ptr<SmartAudioInfo> row = findRow(_sfxTable, name);
     if (!row || row->name.empty() || row->file.empty()) return;
@@ -201,6 +253,7 @@ void AudioManager::stopRecord(const std::shared_ptr<SmartAudio>& record) {
 }
 
 void AudioManager::stopBgm(float fadeOutSeconds) {
+    syncParts();
     if (_playingBgm.empty()) return;
     std::shared_ptr<SmartAudio> current = _playingBgm.back();
     if (fadeOutSeconds > 0) {
@@ -212,6 +265,7 @@ void AudioManager::stopBgm(float fadeOutSeconds) {
 }
 
 void AudioManager::stopSfx(const std::string& name) {
+    syncParts();
     if (name.empty()) {
         std::vector<std::shared_ptr<SmartAudio>> all;
         all.swap(_playingSfx);
@@ -229,11 +283,13 @@ void AudioManager::stopSfx(const std::string& name) {
 }
 
 void AudioManager::pauseAll() {
+    syncParts();
     scheduler().unschedule(kResumeAllKey, this);
     audio().pauseAll();
 }
 
 void AudioManager::resumeAll() {
+    syncParts();
     std::weak_ptr<char> alive = _alive;
     scheduler().schedule(
         [this, alive](float) {
@@ -243,14 +299,17 @@ void AudioManager::resumeAll() {
 }
 
 void AudioManager::pauseBgm() {
+    syncParts();
     if (!_playingBgm.empty()) audio().pause(_playingBgm.back()->audioId);
 }
 
 void AudioManager::resumeBgm() {
+    syncParts();
     if (!_playingBgm.empty()) audio().resume(_playingBgm.back()->audioId);
 }
 
 void AudioManager::pauseSfx(const std::string& name) {
+    syncParts();
     for (const auto& r : _playingSfx) {
         if (name.empty() || r->name == name) {
             audio().pause(r->audioId);
@@ -260,6 +319,7 @@ void AudioManager::pauseSfx(const std::string& name) {
 }
 
 void AudioManager::resumeSfx(const std::string& name) {
+    syncParts();
     for (const auto& r : _playingSfx) {
         if (name.empty() || r->name == name) {
             audio().resume(r->audioId);
@@ -366,6 +426,7 @@ void AudioManager::saveFloat(const char* key, float value) {
 }
 
 void AudioManager::setBgm(bool on) {
+    syncParts();
     if (_bgmOn == on) return;
     _bgmOn = on;
     if (!on) stopBgm(0);
@@ -373,6 +434,7 @@ void AudioManager::setBgm(bool on) {
 }
 
 void AudioManager::setSfx(bool on) {
+    syncParts();
     if (_sfxOn == on) return;
     _sfxOn = on;
     if (!on) stopSfx(std::string());
@@ -380,6 +442,7 @@ void AudioManager::setSfx(bool on) {
 }
 
 void AudioManager::setAudio(bool on) {
+    syncParts();
     if (_audioOn == on) return;
     _audioOn = on;
     if (_bgmOn != on) setBgm(on);
@@ -388,6 +451,7 @@ void AudioManager::setAudio(bool on) {
 }
 
 void AudioManager::setVolume(float volume, bool save) {
+    syncParts();
     _volume = volume;
     setBgmVolume(volume, save);
     setSfxVolume(volume, save);
