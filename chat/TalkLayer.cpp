@@ -120,6 +120,12 @@ bool TalkLayer::isVideo() {
 }
 
 void TalkLayer::closeBtnCallback(engine::Ref*, int code) {
+    if (code == 6) {
+        // The heart recovery. The offer may have stayed open while the story moved on, so the
+        // state is checked again at the answer.
+        if (_data && !_data->isFinish(_chara) && _data->getMotion(_chara) <= 20) _data->motionReward(_chara);
+        return;
+    }
     if (code != 0) return;
     // Slide out to the right, then drop the content.
     runAction(engine::Sequence::create(engine::MoveBy::create(0.15f, engine::Vec2(Game::SCREEN_SIZE.width, 0)),
