@@ -125,7 +125,8 @@ TEST(LocalNotifications, NextMessageDelays) {
         ch.status = "noReady";
         ch.lastAnswerTime = c.last;
         ch.waitTime = c.wait;
-        const LocalNotification* n = find(LocalNotifications::plan(s), "nextMessage_F_3");
+        const auto plan = LocalNotifications::plan(s);
+        const LocalNotification* n = find(plan, "nextMessage_F_3");
         ASSERT_NE(n, nullptr) << c.name;
         EXPECT_EQ(n->minutes, c.minutes) << c.name;
         EXPECT_EQ(n->seconds, c.seconds) << c.name;
