@@ -133,8 +133,9 @@ int LocaleManager::getStringArraySize(const std::string& key) {
 
 void LocaleManager::changeLanguage() {
     const std::string choice = DataManager::getInstance()->loadData("SelectLanguage", "", true);
-    // Only the known choices ever build a file path; any other stored text counts as Japanese
-    // (which is what it selected anyway) and never reaches the file utilities.
+    // Only "sh" and "zh" select another table: every other choice ("en" included, although its
+    // file exists) gives Japanese. So only those two ever build a file path, and a stored text
+    // such as "../x" never reaches the file utilities.
     int code = kJapanese;
     if (choice == "sh" && engine::fileUtils().isFileExist(fileForLanguage(kSimplifiedChinese))) {
         code = kSimplifiedChinese;

@@ -4,6 +4,9 @@
 // screens close them: answers, the mail viewer, the still viewer and the video player.
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
+
 #include "content/ContentPack.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Random.h"
@@ -17,6 +20,13 @@
 using namespace content;
 
 namespace {
+
+// A lookup that misses shows its key: an upper-case key name or a "<code>_name" key, alone or
+// inside a composed text.
+bool looksLikeKey(const std::string& text) {
+    static const std::regex key("\\b[A-Z0-9]+(_[A-Z0-9]+)+\\b|-?[0-9]+_name");
+    return std::regex_search(text, key);
+}
 
 struct Outcome {
     bool finished = false;
@@ -46,6 +56,22 @@ protected:
     }
 
     // Plays all ten stories of one data set at once; `good` picks choice 0, otherwise choice 1.
+    // Every text the screens show for character c now; a key text among them is a missing text.
+    void collectTexts(GameDataManager& gdm, int c, int mailsRead) {
+        // The talk-list preview of the player's latest answer shows the chosen text as it
+        // ships, a choice marker included ("UNLOCK_JOB_0|..."); only the text after it counts.
+        std::string preview = gdm.getLastMessage(c);
+        std::vector<std::string> texts = {std::string(StoryScript::afterFirstMarker(preview)), gdm.getNoti(c),
+                                          gdm.getName(c, true), gdm.getName(c, false), gdm.getHobbies(c), gdm.getJob(c),
+                                          gdm.getIncome(c), gdm.getMerriage(c), gdm.getFullName(c)};
+        for (int m = 0; m < mailsRead; ++m) {
+            for (int line = 0; line < gdm.getMailSize(c, m); ++line) texts.push_back(gdm.getMail(c, line, m));
+            texts.push_back(gdm.getMailFd(c, m));
+        }
+        for (const std::string& t : texts)
+            if (looksLikeKey(t)) keyTexts.insert(t);
+    }
+
     std::vector<Outcome> play(int language, const std::string& playerGender, bool good) {
         DataManager& store = *DataManager::getInstance();
         store.saveData("gender", playerGender, true);
@@ -55,7 +81,7 @@ protected:
         GameDataManager::resetInstance();
         GameDataManager& gdm = *GameDataManager::getInstance();
         std::vector<Outcome> out(10);
-        std::vector<int> mailsRead(10, 0);
+        std::vector<int> mailsRead(10, 0), lastState(10, -1);
         // Waits are at most a few hundred seconds; every jump delivers at most one message per
         // character, stamped with its due time.
         for (int frame = 0; frame < 400; ++frame) {
@@ -85,11 +111,21 @@ protected:
                     for (int slot = 1; slot < 3; ++slot)
                         if (m.choicePos[slot] == 1) std::swap(m.choicePos[0], m.choicePos[slot]);
                     break;
-                case MessageKind::Mail: gdm.readed(c, true, true, mailsRead[c]++); break;
+                case MessageKind::Mail:
+                    gdm.readed(c, true, true, mailsRead[c]++);
+                    break;
+                case MessageKind::Logu: break;
                 case MessageKind::Still: gdm.finishStill(c); break;
                 case MessageKind::Video: gdm.finishVideo(c); break;
                 default: break;
                 }
+            }
+            for (int c = 0; c < 10; ++c) {
+                // Texts change only with the character's progress.
+                const MessageManager& m = *gdm.messageManagers[c];
+                const int state = m.answeredCount * 4 + m.messageReady * 2 + m.isFinished;
+                if (gdm.isUnlock(c) && state != lastState[c]) collectTexts(gdm, c, mailsRead[c]);
+                lastState[c] = state;
             }
             bool allDone = true;
             for (int c = 0; c < 10; ++c) allDone = allDone && gdm.messageManagers[c]->isFinished;
@@ -102,6 +138,7 @@ protected:
         return out;
     }
 
+    std::set<std::string> keyTexts;
     engine::KeyValueStore kv;
     engine::VirtualClock clock{1700000000};
     engine::SeededRandom rng{11};
@@ -133,4 +170,6 @@ TEST_F(StoryPlay, EveryStoryEndsWellWithGoodAnswersAndBadlyWithBadOnes) {
             }
         }
     }
+    // Previews, statuses, notifications, names, profile fields and mails found their texts.
+    EXPECT_TRUE(keyTexts.empty()) << *keyTexts.begin();
 }

@@ -268,3 +268,30 @@ TEST_F(AudioManagerTest, FadeKeysNeverCollide) {
     EXPECT_FLOAT_EQ(_audio.volume(am.playingSfx()[0]->audioId), 1.0f);
     EXPECT_FLOAT_EQ(_audio.volume(am.playingSfx()[1]->audioId), 1.0f);
 }
+
+// The shared manager follows the process-wide parts when a test swaps them.
+TEST_F(AudioManagerTest, FollowsSwappedParts) {
+    engine::RecordingAudioEngine first;
+    engine::RecordingAudioEngine second;
+    engine::KeyValueStore otherStore;
+    engine::setAudioEngine(&first);
+    auto owned = std::make_unique<AudioManager>(&_scheduler, nullptr, nullptr);
+    AudioManager& am = *owned;
+    ASSERT_TRUE(am.loadConfigFile("config/config_sound.json"));
+    am.playBgm("bgm_normal", 1.0f, 0);
+    ASSERT_EQ(first.liveIds().size(), 1u);
+
+    engine::setAudioEngine(&second);
+    otherStore.openInMemory();
+    otherStore.setBool("KEY_AUDIO_SFX", false);
+    engine::setKeyValueStore(&otherStore);
+    am.playBgm("bgm_normal");
+    EXPECT_EQ(second.liveIds().size(), 1u);  // started anew on the new player
+    EXPECT_EQ(_scheduler.keyedCount(), 0u);  // the old fade went with its record
+    EXPECT_FALSE(am.getSfx());
+    EXPECT_TRUE(am.getBgm());
+
+    owned.reset();  // while the test's parts are still the process-wide ones
+    engine::setAudioEngine(nullptr);
+    engine::setKeyValueStore(&_store);
+}
