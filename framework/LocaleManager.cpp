@@ -4,6 +4,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
+#include "framework/CommonFunction.h"
 #include "framework/DataManager.h"
 
 namespace {
@@ -155,6 +156,17 @@ bool LocaleManager::setLanguage(int code) {
 
 std::string LocaleManager::getLanguageString() {
     return getString("TEXT_LANGUAGES", {languageRow(_language)}, "");
+}
+
+int LocaleManager::getRegion() {
+    const std::string country = CommonFunction::getInstance()->getCountryCode();
+    if (country == "JP") return 1;
+    if (country == "CN") return 2;
+    return 0;
+}
+
+std::string LocaleManager::getRegionString() {
+    return getString("TEXT_REGIONS", {getRegion()}, "");
 }
 
 engine::Sprite* LocaleManager::getSprite(const std::string& key, bool fromFrameCache) {

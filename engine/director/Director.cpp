@@ -13,6 +13,7 @@
 #include "engine/scene/Scene.h"
 
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Settings.h"
 
 namespace engine {
 namespace {
@@ -294,6 +295,26 @@ void Director::updateMetrics() {
         _scale = _frame.width / _design.width;
         _visible = Size(_design.width, _frame.height / _scale);
     }
+}
+
+void Director::applyDisplaySettings() {
+    const Settings& s = settings();
+    if (s.arraySize("display.frameSize") >= 2) {
+        double w = s.getDouble("display.frameSize.0", 0), h = s.getDouble("display.frameSize.1", 0);
+        if (std::isfinite(w) && std::isfinite(h) && w >= 1 && h >= 1)
+            setFrameSize(Size(static_cast<float>(w), static_cast<float>(h)));
+    }
+    auto inset = [&](const char* key, float current) {
+        double v = s.getDouble(std::string("display.safeAreaInsets.") + key, current);
+        return (std::isfinite(v) && v >= 0) ? static_cast<float>(v) : current;
+    };
+    SafeAreaInsets in;
+    in.top = inset("top", _insets.top);
+    in.bottom = inset("bottom", _insets.bottom);
+    in.left = inset("left", _insets.left);
+    in.right = inset("right", _insets.right);
+    _insets = in;
+    setDesignResolution(640, 960, policyForFrame(_frame));
 }
 
 Rect Director::getSafeAreaRect() const {

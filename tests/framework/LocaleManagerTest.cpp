@@ -15,7 +15,8 @@ const char* const kJa = R"({
   "EMPTY_ARR": [],
   "THREE": ["a", "b", "c"],
   "NESTED": [["x0", ["deep"]], "t1", 7],
-  "TEXT_LANGUAGES": ["English", "日本語", "繁體中文", "简体中文"]
+  "TEXT_LANGUAGES": ["English", "日本語", "繁體中文", "简体中文"],
+  "TEXT_REGIONS": ["その他", "日本", "中国"]
 })";
 
 class LocaleManagerTest : public fwtest::FrameworkTest {
@@ -94,6 +95,9 @@ TEST_F(LocaleManagerTest, PathLookupsAndArraySizes) {
     EXPECT_EQ(lm().getStringArraySize("LANG"), 0);
     EXPECT_EQ(lm().getStringArraySize("ABSENT"), 0);
     EXPECT_EQ(lm().getLanguageString(), "日本語");
+    // Without the Java side the country is unknown: region 0.
+    EXPECT_EQ(lm().getRegion(), 0);
+    EXPECT_EQ(lm().getRegionString(), "その他");
 }
 
 TEST_F(LocaleManagerTest, ChangeLanguageFromTheStoredChoice) {
