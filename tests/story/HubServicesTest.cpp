@@ -66,3 +66,13 @@ TEST_F(HubServicesTest, DelayedInterstitialNeverArmedDoesNothing) {
     EXPECT_FALSE(game->delayPending);
     EXPECT_FLOAT_EQ(game->delayElapsed, 0);
 }
+
+TEST_F(HubServicesTest, FailedCaptureSharesNothing) {
+    app->runEmptyScene();
+    Game::getInstance()->shareCap();
+    app->step();
+    app->step();
+    EXPECT_TRUE(app->logs().contains("share cap"));
+    EXPECT_TRUE(app->logs().contains("share failed"));
+    EXPECT_FALSE(app->logs().contains("share set"));
+}

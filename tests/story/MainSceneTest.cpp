@@ -3,6 +3,7 @@
 #include "engine/director/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
+#include "framework/AudioManager.h"
 #include "framework/DataManager.h"
 #include "home/MainLayer.h"
 #include "story/Game.h"
@@ -23,6 +24,7 @@ protected:
         GameFixture::SetUp();
         GameDataManager::resetInstance();
         DataManager::getInstance()->saveData("FirstPlayTime_F", std::to_string(kEpoch), true);
+        AudioManager::getInstance()->loadConfigFile("config/config_sound.json");
         engine::Scene* scene = MainScene::scene();
         engine::Director::getInstance()->runWithScene(scene);
         for (engine::Node* c : scene->getChildren())
@@ -84,4 +86,26 @@ TEST_F(MainSceneTest, BannerMessageFollowsTheLanguageChangedLater) {
     DataManager::getInstance()->saveData("SelectLanguage", "sh", true);
     mainScene->showAlert("x");
     EXPECT_EQ(mainScene->alertMessage()->getFontName(), "fonts/GenSekiGothicTW-Regular.ttf");
+}
+
+TEST_F(MainSceneTest, OverlayHooksRunBeforeTheTimelinesAdvance) {
+    LayerManager::getInstance()->showTalkLayer(0);
+    app->advance(0.3f);
+    GameDataManager* story = GameDataManager::getInstance();
+    app->advanceClock(2);
+    app->step();  // character 0 unlocks
+    ASSERT_TRUE(story->isUnlock(0));
+    app->step();  // its first message arrives after the chat's hook has run
+    EXPECT_EQ(story->readed(0, false, false, 0), 1);
+    app->step();  // the chat's hook sees it in the next frame and marks it read
+    EXPECT_EQ(story->readed(0, false, false, 0), 0);
+}
+
+TEST_F(MainSceneTest, MusicStartsWhenTheEntryTransitionEnds) {
+    bool playing = false;
+    for (const auto& line : app->audio().calls())
+        if (line.rfind("play ", 0) == 0 && line.find("bgm_normal") != std::string::npos &&
+            line.find("loop=1") != std::string::npos)
+            playing = true;
+    EXPECT_TRUE(playing);
 }
