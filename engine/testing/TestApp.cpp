@@ -9,6 +9,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/director/MainQueue.h"
+#include "engine/scene/FontLibrary.h"
 #include "engine/scene/Image.h"
 #include "engine/scene/ImageCache.h"
 #include "engine/scene/Node.h"
@@ -77,6 +78,10 @@ void TestApp::setUp(const Options& o) {
     setHttpClient(_http.get());
     d.setWritablePath(_writable);
     d.setRenderer(&_renderer);
+    if (o.fixedFontMetrics) {
+        _fixedMetrics = true;
+        FontLibrary::instance().setFixedMetrics(true);
+    }
     setFrameSize(o.frameSize);
     setSafeAreaInsets(o.insets);
 }
@@ -97,6 +102,7 @@ TestApp::~TestApp() {
     setKeyValueStore(nullptr);
     setSettings(nullptr);
     setFileUtils(nullptr);
+    if (_fixedMetrics) FontLibrary::instance().setFixedMetrics(false);
     // Pictures of this test's folders must not answer the next test's lookups.
     ImageCache::getInstance().clear();
     setClock(nullptr);

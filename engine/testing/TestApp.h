@@ -41,6 +41,9 @@ public:
         bool echoLogs = false;  // also print captured lines to stderr
         // The key-value store as "store.db" in the writable folder; otherwise in memory.
         bool storeOnDisk = false;
+        // Labels measure with fixed metrics (advance = size for non-ASCII, 0.5 x size for
+        // ASCII, line height 1.2 x size), for layouts computed by hand.
+        bool fixedFontMetrics = false;
     };
     TestApp();
     explicit TestApp(const Options& options);
@@ -118,6 +121,7 @@ private:
     RecordingAudioEngine _audio;
     std::unique_ptr<HttpClient> _http;
     double _clockRemainder = 0;
+    bool _fixedMetrics = false;
 };
 
 }  // namespace engine
