@@ -76,6 +76,10 @@ void TestApp::setUp(const Options& o) {
     _http->setConnectTimeoutMs(2000);
     _http->setTotalTimeoutMs(5000);
     setHttpClient(_http.get());
+    setDevice(&_device);
+    setStoreReview(&_storeReview);
+    setInstallAttribution(&_attribution);
+    setGameServices(&_gameServices);
     d.setWritablePath(_writable);
     d.setRenderer(&_renderer);
     if (o.fixedFontMetrics) {
@@ -96,6 +100,10 @@ TestApp::~TestApp() {
     clearMainQueue();
     drainPool();
     setHttpClient(nullptr);
+    setDevice(nullptr);
+    setStoreReview(nullptr);
+    setInstallAttribution(nullptr);
+    setGameServices(nullptr);
     _audio.shutdown();
     setAudioEngine(nullptr);
     _store.close();
