@@ -55,6 +55,7 @@ AudioManager* AudioManager::getInstance() {
 AudioManager::AudioManager(engine::Scheduler* scheduler, engine::KeyValueStore* store,
                            engine::AudioEngine* audio)
     : _scheduler(scheduler), _store(store), _audio(audio), _alive(std::make_shared<char>(0)) {
+    _recordsAudio = &this->audio();
     readSettings();
 }
 
@@ -75,8 +76,55 @@ engine::KeyValueStore& AudioManager::store() const { return _store ? *_store : e
 
 engine::AudioEngine& AudioManager::audio() const { return _audio ? *_audio : engine::audioEngine(); }
 
+void AudioManager::syncParts() const {
+    if (&audio() == _recordsAudio && &store() == _switchesStore) return;
+    auto* self = const_cast<AudioManager*>(this);
+    if (&audio() != _recordsAudio) {
+        if (_recordsAudio) {
+            // Ids of another player: nothing of them can be controlled any more.
+            scheduler().unscheduleAllForTarget(this);
+            self->_playingBgm.clear();
+            self->_playingSfx.clear();
+            self->_alive = std::make_shared<char>(0);
+        }
+        _recordsAudio = &audio();
+    }
+    if (&store() != _switchesStore) self->readSettings();
+}
+
+bool AudioManager::getBgm() const {
+    syncParts();
+    return _bgmOn;
+}
+
+bool AudioManager::getSfx() const {
+    syncParts();
+    return _sfxOn;
+}
+
+bool AudioManager::getAudio() const {
+    syncParts();
+    return _audioOn;
+}
+
+float AudioManager::getVolume() const {
+    syncParts();
+    return _volume;
+}
+
+float AudioManager::getBgmVolume() const {
+    syncParts();
+    return _bgmVolume;
+}
+
+float AudioManager::getSfxVolume() const {
+    syncParts();
+    return _sfxVolume;
+}
+
 void AudioManager::readSettings() {
     engine::KeyValueStore& s = store();
+    _switchesStore = &s;
     _audioOn = s.getBool(kKeyAudio, true);
     _bgmOn = s.getBool(kKeyBgm, true);
     _sfxOn = s.getBool(kKeySfx, true);
@@ -86,6 +134,7 @@ void AudioManager::readSettings() {
 }
 
 void AudioManager::reset() {
+    _recordsAudio = &audio();
     scheduler().unscheduleAllForTarget(this);
     _playingBgm.clear();
     _playingSfx.clear();
@@ -100,6 +149,7 @@ void AudioManager::reset() {
 // ---- sound table ----
 
 bool AudioManager::loadConfigFile(const std::string& path) {
+    syncParts();
     const std::string text = engine::fileUtils().getStringFromFile(path);
     rapidjson::Document doc;
     doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
@@ -110,6 +160,7 @@ bool AudioManager::loadConfigFile(const std::string& path) {
     for (const auto& r : _playingSfx) scheduler().unschedule(r->key, this);
     _playingBgm.clear();
     _playingSfx.clear();
+    // The tables are not cleared: the rows of a second table come after those of the first.
     appendRows(doc, "BGM", AudioType::BGM, _bgmTable);
     appendRows(doc, "SFX", AudioType::SFX, _sfxTable);
     _tablePath = path;
@@ -132,17 +183,20 @@ bool AudioManager::keyInUse(const std::string& key) const {
 
 std::string AudioManager::makeKey(const char* prefix, const std::string& name) const {
     // Drawn again while a live record holds the key, so that two records never share a fade
-    // entry (the draw stays uniform over 0 to 9998).
+    // entry (the draw stays uniform over 0 to 9998). The bound only matters with thousands of
+    // live records of one name.
     std::string key;
-    do {
+    for (int attempt = 0; attempt < 1000; ++attempt) {
         key = prefix + name + "_" + std::to_string(engine::random().uniformInt(0, 9998));
-    } while (keyInUse(key));
+        if (!keyInUse(key)) break;
+    }
     return key;
 }
 
 // ---- playing ----
 
 void AudioManager::playBgm(const std::string& name, float fadeInSeconds, float fadeOutSeconds) {
+    syncParts();
     if (!_audioOn || !_bgmOn) return;
     std::shared_ptr<SmartAudioInfo> row = findRow(_bgmTable, name);
     if (!row || row->name.empty() || row->file.empty()) return;
@@ -168,6 +222,7 @@ void AudioManager::playBgm(const std::string& name, float fadeInSeconds, float f
 }
 
 void AudioManager::playSfx(const std::string& name, bool loop) {
+    syncParts();
     if (!_audioOn || !_sfxOn) return;
     std::shared_ptr<SmartAudioInfo> row = findRow(_sfxTable, name);
     if (!row || row->name.empty() || row->file.empty()) return;
@@ -198,6 +253,7 @@ void AudioManager::stopRecord(const std::shared_ptr<SmartAudio>& record) {
 }
 
 void AudioManager::stopBgm(float fadeOutSeconds) {
+    syncParts();
     if (_playingBgm.empty()) return;
     std::shared_ptr<SmartAudio> current = _playingBgm.back();
     if (fadeOutSeconds > 0) {
@@ -209,6 +265,7 @@ void AudioManager::stopBgm(float fadeOutSeconds) {
 }
 
 void AudioManager::stopSfx(const std::string& name) {
+    syncParts();
     if (name.empty()) {
         std::vector<std::shared_ptr<SmartAudio>> all;
         all.swap(_playingSfx);
@@ -226,11 +283,13 @@ void AudioManager::stopSfx(const std::string& name) {
 }
 
 void AudioManager::pauseAll() {
+    syncParts();
     scheduler().unschedule(kResumeAllKey, this);
     audio().pauseAll();
 }
 
 void AudioManager::resumeAll() {
+    syncParts();
     std::weak_ptr<char> alive = _alive;
     scheduler().schedule(
         [this, alive](float) {
@@ -240,14 +299,17 @@ void AudioManager::resumeAll() {
 }
 
 void AudioManager::pauseBgm() {
+    syncParts();
     if (!_playingBgm.empty()) audio().pause(_playingBgm.back()->audioId);
 }
 
 void AudioManager::resumeBgm() {
+    syncParts();
     if (!_playingBgm.empty()) audio().resume(_playingBgm.back()->audioId);
 }
 
 void AudioManager::pauseSfx(const std::string& name) {
+    syncParts();
     for (const auto& r : _playingSfx) {
         if (name.empty() || r->name == name) {
             audio().pause(r->audioId);
@@ -257,6 +319,7 @@ void AudioManager::pauseSfx(const std::string& name) {
 }
 
 void AudioManager::resumeSfx(const std::string& name) {
+    syncParts();
     for (const auto& r : _playingSfx) {
         if (name.empty() || r->name == name) {
             audio().resume(r->audioId);
@@ -306,6 +369,7 @@ void AudioManager::fadeInTick(std::shared_ptr<SmartAudio> r, float duration, flo
     if (v < 1.0f && duration > kShortestFade) {
         audio().setVolume(r->audioId, std::min(v + dt * (1.0f / duration), 1.0f));
     } else {
+        // A fade-in always ends at full volume, whatever the music volume is.
         scheduler().unschedule(r->key, this);
         audio().setVolume(r->audioId, 1.0f);
     }
@@ -362,6 +426,7 @@ void AudioManager::saveFloat(const char* key, float value) {
 }
 
 void AudioManager::setBgm(bool on) {
+    syncParts();
     if (_bgmOn == on) return;
     _bgmOn = on;
     if (!on) stopBgm(0);
@@ -369,6 +434,7 @@ void AudioManager::setBgm(bool on) {
 }
 
 void AudioManager::setSfx(bool on) {
+    syncParts();
     if (_sfxOn == on) return;
     _sfxOn = on;
     if (!on) stopSfx(std::string());
@@ -376,6 +442,7 @@ void AudioManager::setSfx(bool on) {
 }
 
 void AudioManager::setAudio(bool on) {
+    syncParts();
     if (_audioOn == on) return;
     _audioOn = on;
     if (_bgmOn != on) setBgm(on);
@@ -384,6 +451,7 @@ void AudioManager::setAudio(bool on) {
 }
 
 void AudioManager::setVolume(float volume, bool save) {
+    syncParts();
     _volume = volume;
     setBgmVolume(volume, save);
     setSfxVolume(volume, save);

@@ -65,18 +65,18 @@ public:
     void stopAll();
 
     void setBgm(bool on);
-    bool getBgm() const { return _bgmOn; }
+    bool getBgm() const;
     void setSfx(bool on);
-    bool getSfx() const { return _sfxOn; }
+    bool getSfx() const;
     void setAudio(bool on);
-    bool getAudio() const { return _audioOn; }
+    bool getAudio() const;
 
     void setVolume(float volume, bool save);
     void setBgmVolume(float volume, bool save);
     void setSfxVolume(float volume, bool save);
-    float getVolume() const { return _volume; }
-    float getBgmVolume() const { return _bgmVolume; }
-    float getSfxVolume() const { return _sfxVolume; }
+    float getVolume() const;
+    float getBgmVolume() const;
+    float getSfxVolume() const;
 
     // Instant actions that make the call when they run, for use inside an action sequence run
     // on `node`; the manager does not run them.
@@ -121,6 +121,9 @@ private:
     void fadeOutTick(std::shared_ptr<SmartAudio> record, float duration, float dt);
     void saveBool(const char* key, bool value);
     void readSettings();
+    // The process-wide parts may be swapped (each test brings its own): records belong to the
+    // audio player that made them, switches to the store they were read from.
+    void syncParts() const;
     engine::Scheduler& scheduler() const;
     engine::KeyValueStore& store() const;
     engine::AudioEngine& audio() const;
@@ -140,6 +143,8 @@ private:
     float _sfxVolume = 1.0f;
     std::vector<std::shared_ptr<SmartAudio>> _playingBgm;
     std::vector<std::shared_ptr<SmartAudio>> _playingSfx;
+    mutable const engine::AudioEngine* _recordsAudio = nullptr;
+    mutable const engine::KeyValueStore* _switchesStore = nullptr;
     // Expires with the manager; posted callbacks check it before touching the manager.
     std::shared_ptr<char> _alive;
 };

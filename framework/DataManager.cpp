@@ -176,7 +176,8 @@ double DataManager::loadData(const std::string& key, double defaultValue, bool d
 
 bool DataManager::loadData(const std::string& key, bool defaultValue, bool decrypt) {
     int64_t v = 0;
-    // Read as an int: a number that does not fit 32 bits does not read either.
+    // Read as an int: a number that does not fit 32 bits does not read either. A flag that does
+    // not read (a damaged ciphertext included) counts as true; stored data relies on it.
     if (!readWhole(loadDataLocal(key, defaultValue ? "1" : "0", decrypt), v, INT32_MIN, INT32_MAX)) {
         return true;
     }

@@ -2,6 +2,9 @@
 
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+#include "framework/CommonFunction.h"
 #include "framework/DataManager.h"
 
 namespace {
@@ -131,8 +134,9 @@ int LocaleManager::getStringArraySize(const std::string& key) {
 
 void LocaleManager::changeLanguage() {
     const std::string choice = DataManager::getInstance()->loadData("SelectLanguage", "", true);
-    // Only the known choices ever build a file path; any other stored text counts as Japanese
-    // (which is what it selected anyway) and never reaches the file utilities.
+    // Only "sh" and "zh" select another table: every other choice ("en" included, although its
+    // file exists) gives Japanese. So only those two ever build a file path, and a stored text
+    // such as "../x" never reaches the file utilities.
     int code = kJapanese;
     if (choice == "sh" && engine::fileUtils().isFileExist(fileForLanguage(kSimplifiedChinese))) {
         code = kSimplifiedChinese;
@@ -152,6 +156,32 @@ bool LocaleManager::setLanguage(int code) {
 
 std::string LocaleManager::getLanguageString() {
     return getString("TEXT_LANGUAGES", {languageRow(_language)}, "");
+}
+
+int LocaleManager::getRegion() {
+    const std::string country = CommonFunction::getInstance()->getCountryCode();
+    if (country == "JP") return 1;
+    if (country == "CN") return 2;
+    return 0;
+}
+
+std::string LocaleManager::getRegionString() {
+    return getString("TEXT_REGIONS", {getRegion()}, "");
+}
+
+engine::Sprite* LocaleManager::getSprite(const std::string& key, bool fromFrameCache) {
+    const rapidjson::Value* v = findMember(_table.get(), key);
+    if (!v || !v->IsString()) return nullptr;
+    const std::string name = textOf(*v);
+    return fromFrameCache ? engine::Sprite::createWithSpriteFrameName(name) : engine::Sprite::create(name);
+}
+
+engine::SpriteFrame* LocaleManager::getSpriteFrame(const std::string& key, bool fromFrameCache) {
+    const rapidjson::Value* v = findMember(_table.get(), key);
+    if (!v || !v->IsString()) return nullptr;
+    const std::string name = textOf(*v);
+    return fromFrameCache ? engine::SpriteFrameCache::getInstance().getSpriteFrameByName(name)
+                          : engine::SpriteFrame::create(name);
 }
 
 std::string LocalizedString(const std::string& key, const std::string& defaultValue) {

@@ -8,6 +8,11 @@
 
 #include <rapidjson/document.h>
 
+namespace engine {
+class Sprite;
+class SpriteFrame;
+}  // namespace engine
+
 class LocaleManager {
 public:
     // Language codes.
@@ -35,6 +40,12 @@ public:
     std::string getLanguageString();
     int getRegion();
     std::string getRegionString();
+
+    // A sprite (or frame) of the picture named by the text under `key`: from the engine's
+    // sprite-frame cache when `fromFrameCache` is set, else from the picture file. Null when the
+    // key is absent or the picture cannot be made.
+    engine::Sprite* getSprite(const std::string& key, bool fromFrameCache);
+    engine::SpriteFrame* getSpriteFrame(const std::string& key, bool fromFrameCache);
 
     // Reads and parses the text file of a language (the Japanese one when it is missing). A
     // file that does not parse gives an empty table.

@@ -195,34 +195,38 @@ void Animate::startWithTarget(Node* target) {
         _originalRect = s->getTextureRect();
     }
 }
-void Animate::update(float t) {
+void Animate::update(float t) { updateElapsed(static_cast<double>(t) * _duration); }
+
+void Animate::updateElapsed(double elapsed) {
     auto* sprite = dynamic_cast<Sprite*>(_target);
     if (!sprite) return;
     const auto& frames = _animation->getFrames();
-    size_t n = frames.size();
+    const long n = static_cast<long>(frames.size());
     if (n == 0) return;
-    unsigned loops = _animation->getLoops();
-    // Position inside the whole run, in frames.
-    double pos = static_cast<double>(t) * static_cast<double>(n) * loops;
-    long total = static_cast<long>(n) * loops;
-    long index = t >= 1 ? total - 1 : static_cast<long>(std::floor(pos));
+    const long total = n * static_cast<long>(_animation->getLoops());
+    const double delay = _animation->getDelayPerUnit();
+    bool atEnd = elapsed + kActionTimeSlack >= _duration;
+    // Frame i shows from i x delay on; a hair of slack absorbs float frame times.
+    long index = atEnd || delay <= 0 ? total - 1 : static_cast<long>(std::floor(elapsed / delay + 1e-4));
     if (index >= total) index = total - 1;
+    if (index < 0) index = 0;
+    bool restore = _animation->getRestoreOriginalFrame() && _originalTexture;
     if (index != _shown) {
-        // Restore between cycles when the animation loops.
-        if (_animation->getRestoreOriginalFrame() && _shown >= 0 && index / static_cast<long>(n) != _shown / static_cast<long>(n) &&
-            _originalTexture) {
+        // Between the loops of one animation the original comes back too.
+        if (restore && _shown >= 0 && index / n != _shown / n) {
             sprite->setTexture(_originalTexture.get());
             sprite->setTextureRect(_originalRect);
         }
         _shown = index;
-        sprite->setTexture(frames[static_cast<size_t>(index % static_cast<long>(n))]);
+        sprite->setTexture(frames[static_cast<size_t>(index % n)]);
     }
-    if (t >= 1 && _animation->getRestoreOriginalFrame() && _originalTexture && !_restored) {
+    if (atEnd && restore && !_restored) {
         _restored = true;
         sprite->setTexture(_originalTexture.get());
         sprite->setTextureRect(_originalRect);
     }
 }
+
 void Animate::stop() {
     ActionInterval::stop();
     _originalTexture.reset();

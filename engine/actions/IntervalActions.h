@@ -151,6 +151,7 @@ public:
     static Animate* create(FrameAnimation* animation);
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    void updateElapsed(double elapsed) override;
     void stop() override;
     FrameAnimation* getAnimation() const { return _animation.get(); }
 

@@ -12,10 +12,8 @@
 #include "engine/scene/Image.h"
 #include "engine/scene/Scene.h"
 
-#if __has_include("engine/platform/FileUtils.h")
 #include "engine/platform/FileUtils.h"
-#define HAVE_FILE_UTILS 1
-#endif
+#include "engine/platform/Settings.h"
 
 namespace engine {
 namespace {
@@ -246,9 +244,7 @@ void Director::captureScreen(const std::string& fileName, std::function<void(boo
     std::string path = fileName;
     if (path.empty() || path[0] != '/') {
         std::string folder = _writable;
-#ifdef HAVE_FILE_UTILS
         if (folder.empty()) folder = fileUtils().getWritablePath();
-#endif
         if (!folder.empty() && folder.back() != '/') folder += '/';
         path = folder + fileName;
     }
@@ -299,6 +295,26 @@ void Director::updateMetrics() {
         _scale = _frame.width / _design.width;
         _visible = Size(_design.width, _frame.height / _scale);
     }
+}
+
+void Director::applyDisplaySettings() {
+    const Settings& s = settings();
+    if (s.arraySize("display.frameSize") >= 2) {
+        double w = s.getDouble("display.frameSize.0", 0), h = s.getDouble("display.frameSize.1", 0);
+        if (std::isfinite(w) && std::isfinite(h) && w >= 1 && h >= 1)
+            setFrameSize(Size(static_cast<float>(w), static_cast<float>(h)));
+    }
+    auto inset = [&](const char* key, float current) {
+        double v = s.getDouble(std::string("display.safeAreaInsets.") + key, current);
+        return (std::isfinite(v) && v >= 0) ? static_cast<float>(v) : current;
+    };
+    SafeAreaInsets in;
+    in.top = inset("top", _insets.top);
+    in.bottom = inset("bottom", _insets.bottom);
+    in.left = inset("left", _insets.left);
+    in.right = inset("right", _insets.right);
+    _insets = in;
+    setDesignResolution(640, 960, policyForFrame(_frame));
 }
 
 Rect Director::getSafeAreaRect() const {

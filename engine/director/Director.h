@@ -113,6 +113,10 @@ public:
     const SafeAreaInsets& getSafeAreaInsets() const { return _insets; }
     // The visible rectangle minus the insets.
     Rect getSafeAreaRect() const;
+    // Frame size ("display.frameSize": [w, h]) and safe-area insets ("display.safeAreaInsets":
+    // top, bottom, left, right) from the settings; then the 640 x 960 design resolution with the
+    // policy the frame's shape asks for. Missing or unusable values keep what is set.
+    void applyDisplaySettings();
     // Frame pixels (origin top-left, y down) -> design points (origin bottom-left, y up).
     Vec2 convertFrameToDesign(const Vec2& framePixel) const;
 

@@ -3,11 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 namespace engine {
 
@@ -41,9 +40,8 @@ Image* Image::createWithBytes(const void* data, size_t size) {
 
 Image* Image::createWithFile(const std::string& path) {
     if (path.empty()) return nullptr;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    if (!FileUtils::readFile(path, bytes)) return nullptr;
     Image* img = createWithBytes(bytes.data(), bytes.size());
     if (!img) {
         log("Image: cannot decode %s", path.c_str());

@@ -1,28 +1,14 @@
 #include "engine/scene/ImageCache.h"
 
-#include <sys/stat.h>
-
 #include "engine/scene/Image.h"
 #include "engine/scene/Texture.h"
 
-#if __has_include("engine/platform/FileUtils.h")
 #include "engine/platform/FileUtils.h"
-#define HAVE_FILE_UTILS 1
-#endif
 
 namespace engine {
 namespace {
-std::string defaultResolve(const std::string& name) {
-#ifdef HAVE_FILE_UTILS
-    return fileUtils().fullPathFor(name);
-#else
-    // Until the file utilities exist: relative names without ".." under the working folder.
-    if (name.empty() || name[0] == '/' || name.find("..") != std::string::npos) return std::string();
-    struct stat st {};
-    if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::string();
-    return name;
-#endif
-}
+// Through the search paths; names that would leave them are refused there.
+std::string defaultResolve(const std::string& name) { return fileUtils().fullPathFor(name); }
 }  // namespace
 
 ImageCache& ImageCache::getInstance() {

@@ -1,7 +1,12 @@
 #include "engine/scene/Node.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <typeinfo>
+#include <unordered_set>
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
@@ -16,13 +21,47 @@ namespace engine {
 namespace {
 uint64_t gArrival = 0;
 
+#ifndef NDEBUG
+std::unordered_set<const Node*>& liveNodes() {
+    static auto* set = new std::unordered_set<const Node*>();  // outlives every node
+    return *set;
+}
+#endif
+
 Scheduler& scheduler() { return *Director::getInstance()->getScheduler(); }
 ActionManager& actions() { return *Director::getInstance()->getActionManager(); }
 }  // namespace
 
-Node::Node() = default;
+Node::Node() {
+#ifndef NDEBUG
+    liveNodes().insert(this);
+#endif
+}
+
+std::map<std::string, long> Node::liveNodeCounts() {
+    std::map<std::string, long> out;
+#ifndef NDEBUG
+    for (const Node* n : liveNodes()) {
+        const char* mangled = typeid(*n).name();
+        int status = 0;
+        char* name = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+        ++out[status == 0 && name ? name : mangled];
+        std::free(name);
+    }
+#endif
+    return out;
+}
+
+long Node::liveNodeCount(const std::string& className) {
+    auto counts = liveNodeCounts();
+    auto it = counts.find(className);
+    return it == counts.end() ? 0 : it->second;
+}
 
 Node::~Node() {
+#ifndef NDEBUG
+    liveNodes().erase(this);
+#endif
     // Nothing may keep pointing at a node that is gone.
     Director* d = Director::getInstance();
     d->getActionManager()->removeAllActionsFromTarget(this);

@@ -4,6 +4,7 @@
 // the node's life in the running scene.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,11 @@ public:
     virtual std::string describePicture() const { return std::string(); }
     // Extra fields for the tree dump ("enabled=1 ..."), empty by default.
     virtual std::string describeExtra() const { return std::string(); }
+
+    // Live nodes by C++ class name ("engine::Sprite", "TalkLayer"), so that a test can check that a
+    // closed screen leaves nothing behind. Empty in release builds (NDEBUG).
+    static std::map<std::string, long> liveNodeCounts();
+    static long liveNodeCount(const std::string& className);
 
     // Draws in this order, for visit overrides: pushes the transform and opacity factor, visits
     // children below z 0, calls `self`, visits the rest, pops.

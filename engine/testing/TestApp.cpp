@@ -3,10 +3,13 @@
 #include <stdlib.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/base/Ref.h"
 #include "engine/director/MainQueue.h"
+#include "engine/scene/Image.h"
 #include "engine/scene/ImageCache.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -17,7 +20,27 @@ TestApp::TestApp() { setUp(Options()); }
 
 TestApp::TestApp(const Options& options) { setUp(options); }
 
+namespace {
+std::string makeTempFolder(const char* prefix) {
+    std::string tmpl = std::string("/tmp/") + prefix + "-XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) return std::string();
+    return std::string(buf.data()) + "/";
+}
+
+std::string defaultResourceDir() {
+    if (const char* env = std::getenv("TEST_RESOURCE_DIR"); env && *env) return env;
+#ifdef RESOURCE_DIR_DEFAULT
+    return RESOURCE_DIR_DEFAULT;
+#else
+    return std::string();
+#endif
+}
+}  // namespace
+
 void TestApp::setUp(const Options& o) {
+    _logs.reset(new LogCapture(o.echoLogs));
     clearMainQueue();
     Director& d = director();
     d.reset();
@@ -32,8 +55,26 @@ void TestApp::setUp(const Options& o) {
         _random.reset(new SeededRandom(o.seed));
     }
     setRandom(_random.get());
-    char tmpl[] = "/tmp/engine-test-XXXXXX";
-    if (char* dir = mkdtemp(tmpl)) _writable = std::string(dir) + "/";
+    _writable = makeTempFolder("engine-test-data");
+    _testResources = makeTempFolder("engine-test-res");
+    _resourceDir = o.resourceDir.empty() ? defaultResourceDir() : o.resourceDir;
+    _files.setResourceRoot(_resourceDir.empty() ? _testResources : _resourceDir);
+    _files.addSearchPath(_testResources);
+    if (!_resourceDir.empty()) _files.addSearchPath(_resourceDir);
+    _files.setWritablePath(_writable);
+    setFileUtils(&_files);
+    if (!_resourceDir.empty()) _settings.loadFile(_resourceDir + "/config/settings.json");
+    setSettings(&_settings);
+    if (o.storeOnDisk)
+        _store.open(_writable + "store.db");
+    else
+        _store.openInMemory();
+    setKeyValueStore(&_store);
+    setAudioEngine(&_audio);
+    _http.reset(new HttpClient());
+    _http->setConnectTimeoutMs(2000);
+    _http->setTotalTimeoutMs(5000);
+    setHttpClient(_http.get());
     d.setWritablePath(_writable);
     d.setRenderer(&_renderer);
     setFrameSize(o.frameSize);
@@ -45,13 +86,46 @@ TestApp::~TestApp() {
     d.reset();
     clearMainQueue();
     drainPool();
-    ImageCache::getInstance().removeUnused();
+    // Replies of requests still in flight are posted on shutdown; drop them with the queue.
+    _http->shutdown();
+    clearMainQueue();
+    drainPool();
+    setHttpClient(nullptr);
+    _audio.shutdown();
+    setAudioEngine(nullptr);
+    _store.close();
+    setKeyValueStore(nullptr);
+    setSettings(nullptr);
+    setFileUtils(nullptr);
+    // Pictures of this test's folders must not answer the next test's lookups.
+    ImageCache::getInstance().clear();
     setClock(nullptr);
     setRandom(nullptr);
-    if (!_writable.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(_writable, ec);
-    }
+    std::error_code ec;
+    if (!_writable.empty()) std::filesystem::remove_all(_writable, ec);
+    if (!_testResources.empty()) std::filesystem::remove_all(_testResources, ec);
+    _logs.reset();
+}
+
+bool TestApp::makeFile(const std::string& name, const std::string& bytes) {
+    if (_testResources.empty() || !FileUtils::isSafeResourceName(name)) return false;
+    std::filesystem::path p = std::filesystem::path(_testResources) / name;
+    std::error_code ec;
+    std::filesystem::create_directories(p.parent_path(), ec);
+    std::ofstream out(p, std::ios::binary);
+    out << bytes;
+    return static_cast<bool>(out);
+}
+
+bool TestApp::makePicture(const std::string& name, int width, int height, const Color4B& fill) {
+    if (!makeFile(name, std::string())) return false;
+    RefPtr<Image> img(Image::create(width, height));
+    if (!img) return false;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) img->setPixel(x, y, fill);
+    // A picture rewritten under the same name must be read again.
+    ImageCache::getInstance().clear();
+    return img->savePng(_testResources + name);
 }
 
 void TestApp::setFrameSize(const Size& pixels) {

@@ -1,7 +1,10 @@
 #pragma once
-// Test harness: a headless director on the virtual clock with a seeded random source, a
-// temporary writable folder, captured log lines, and helpers to drive frames and touches.
-// Construct one per test; the destructor puts everything back.
+// Test harness: a headless director (null renderer) on the virtual clock with a seeded or
+// scripted random source; file utilities over the demo resource pack plus a temporary resource
+// folder for pictures a test makes; a temporary writable folder holding the key-value store;
+// the settings of the pack; a recording audio engine; an HTTP client with short timeouts; and
+// captured log lines. Helpers drive frames and touches. Construct one per test; the destructor
+// puts every process-wide piece back.
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +14,11 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/HttpClient.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/platform/Settings.h"
 #include "engine/render/Renderer.h"
 #include "engine/testing/LogCapture.h"
 #include "engine/testing/TreeQuery.h"
@@ -28,6 +36,11 @@ public:
         int64_t epoch = 1700000000;
         uint32_t seed = 1;
         bool scriptedRandom = false;  // ScriptedRandom instead of SeededRandom
+        // The resource pack; empty: TEST_RESOURCE_DIR, else the build's resource folder.
+        std::string resourceDir;
+        bool echoLogs = false;  // also print captured lines to stderr
+        // The key-value store as "store.db" in the writable folder; otherwise in memory.
+        bool storeOnDisk = false;
     };
     TestApp();
     explicit TestApp(const Options& options);
@@ -41,7 +54,20 @@ public:
     // Only when made with scriptedRandom.
     ScriptedRandom* scriptedRandom() { return _scripted; }
     NullRenderer& renderer() { return _renderer; }
-    LogCapture& logs() { return _logs; }
+    LogCapture& logs() { return *_logs; }
+    FileUtils& files() { return _files; }
+    KeyValueStore& store() { return _store; }
+    Settings& settings() { return _settings; }
+    RecordingAudioEngine& audio() { return _audio; }
+    HttpClient& http() { return *_http; }
+    const std::string& resourceDir() const { return _resourceDir; }
+    // A temporary resource folder searched before the pack, with a trailing '/'.
+    const std::string& testResourcePath() const { return _testResources; }
+    // Writes a w x h PNG filled with `fill` as resource `name` (e.g. "TL/a.png") into the
+    // temporary resource folder. False when it cannot be written.
+    bool makePicture(const std::string& name, int width, int height, const Color4B& fill = Color4B::WHITE);
+    // Writes a text file as resource `name` into the temporary resource folder.
+    bool makeFile(const std::string& name, const std::string& bytes);
     // A fresh folder under /tmp, removed with the TestApp; with a trailing '/'.
     const std::string& writablePath() const { return _writable; }
 
@@ -79,8 +105,15 @@ private:
     std::unique_ptr<Random> _random;
     ScriptedRandom* _scripted = nullptr;
     NullRenderer _renderer;
-    LogCapture _logs;
+    std::unique_ptr<LogCapture> _logs;
     std::string _writable;
+    std::string _testResources;
+    std::string _resourceDir;
+    FileUtils _files;
+    KeyValueStore _store;
+    Settings _settings;
+    RecordingAudioEngine _audio;
+    std::unique_ptr<HttpClient> _http;
     double _clockRemainder = 0;
 };
 

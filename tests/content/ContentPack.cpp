@@ -24,7 +24,11 @@ std::string packDir() {
         if (args[i] == "--pack") return args[i + 1];
     if (const char* env = std::getenv("CONTENT_PACK_DIR"); env && *env) return env;
     if (const char* env = std::getenv("TEST_RESOURCE_DIR"); env && *env) return env;
+#ifdef RESOURCE_DIR_DEFAULT
+    return RESOURCE_DIR_DEFAULT;
+#else
     return "artworks";
+#endif
 }
 
 std::optional<std::string> readFile(const std::string& path) {
@@ -103,34 +107,13 @@ std::optional<std::pair<int, int>> imageSize(const std::string& path) {
 
 // ---------------------------------------------------------------------------------------------
 
-std::vector<std::string> splitBar(const std::string& text) {
-    std::vector<std::string> out{""};
-    for (char ch : text) {
-        if (ch == '|') out.emplace_back();
-        else out.back() += ch;
-    }
-    return out;
-}
-
 Message classify(const std::string& text) {
     Message m;
     m.text = text;
-    std::vector<std::string> tok = splitBar(text);
-    m.body = tok.back();
-    m.markers.assign(tok.begin(), tok.end() - 1);
-    if (m.markers.empty()) {
-        m.kind = MessageKind::Question;
-        return m;
-    }
-    const std::string& first = m.markers[0];
-    if (first.empty() || first.find("popup") != std::string::npos || first == "unlockPic" || first == "updateIcon")
-        m.kind = MessageKind::Question;
-    else if (first == "auto") m.kind = MessageKind::Auto;
-    else if (first == "noAnswer") m.kind = MessageKind::NoAnswer;
-    else if (first == "logu") m.kind = MessageKind::Logu;
-    else if (first == "mail") m.kind = MessageKind::Mail;
-    else if (first == "still") m.kind = MessageKind::Still;
-    else if (first == "video") m.kind = MessageKind::Video;
+    StoryScript::Entry e = StoryScript::parse(text);
+    m.markers = std::move(e.markers);
+    m.body = std::move(e.body);
+    m.kind = StoryScript::messageKind(text);
     return m;
 }
 
@@ -248,7 +231,7 @@ Problems checkStory(const Story& s, int c, const std::function<bool(const std::s
         Message m = classify(s.q[k]);
         if (!onlyNamePlaceholders(m.text)) err(k, "rule 13: only \"%name\" may follow a '%'");
         switch (m.kind) {
-        case MessageKind::Invalid:
+        case MessageKind::Other:
             err(k, "rule 2: unknown first marker \"" + m.markers[0] + "\"");
             continue;
         case MessageKind::Question:
@@ -283,8 +266,8 @@ Problems checkStory(const Story& s, int c, const std::function<bool(const std::s
                 }
                 if (m.markers[0] == "unlockPic" && k == 0) levelRaised = true;
             }
-            for (const char* word : {"mail", "still", "noAnswer"})
-                if (m.body.find(word) != std::string::npos) err(k, std::string("rule 11: a question holds \"") + word + "\"");
+            // The unanswered badge searches the whole text.
+            if (StoryScript::blocksBadge(m.text)) err(k, "rule 11: a question holds \"mail\", \"still\" or \"noAnswer\"");
             break;
         }
         case MessageKind::NoAnswer:
@@ -336,10 +319,10 @@ Problems checkStory(const Story& s, int c, const std::function<bool(const std::s
         if (list.size() != 1 && list.size() != 3) p.push_back(where + "rule 3: one choice or three");
         for (const std::string& choice : list) {
             if (!onlyNamePlaceholders(choice)) p.push_back(where + "rule 13: only \"%name\" may follow a '%'");
-            std::vector<std::string> tok = splitBar(choice);
-            if (tok.size() > 2) p.push_back(where + "rule 10: a choice carries at most one marker");
-            if (tok.size() < 2) continue;
-            const std::string& mk = tok[0];
+            StoryScript::Entry e = StoryScript::parse(choice);
+            if (e.markers.size() > 1) p.push_back(where + "rule 10: a choice carries at most one marker");
+            if (e.markers.empty()) continue;
+            const std::string& mk = e.markers[0];
             if (mk == "unlockPic") continue;
             if (mk == "showVideo") {
                 if (!videoAt || a >= questionAt.size() || questionAt[a] < *videoAt)
@@ -376,27 +359,6 @@ Problems checkStory(const Story& s, int c, const std::function<bool(const std::s
     return p;
 }
 
-bool playsToGoodEnd(const Story& s, bool bestChoices) {
-    int motion = 50;
-    size_t list = 0;
-    for (size_t k = 0; k < s.q.size(); ++k) {
-        Message m = classify(s.q[k]);
-        if (!isQuestion(m.kind)) continue;  // closed by arrival, a viewer or the mail viewer
-        if (list >= s.a.size()) return false;  // unanswerable: the story stalls
-        const bool single = s.a[list].size() < 2;
-        int change;
-        if (m.kind == MessageKind::Auto) change = -30;  // slot 0 may hold the bad choice
-        else if (single) change = 20;                   // the single-choice path
-        else change = bestChoices ? 20 : -30;
-        motion = std::clamp(motion + change, 0, 100);
-        ++list;
-        if (k + 1 >= s.q.size()) return motion >= 80;  // the closing ends the script
-        if (list >= s.a.size() && motion < 80) return false;
-        if (motion == 0) return false;
-    }
-    return motion >= 80;
-}
-
 std::string structureOf(const Story& s) {
     std::string out;
     for (const std::string& q : s.q) {
@@ -409,10 +371,7 @@ std::string structureOf(const Story& s) {
     out += " A";
     for (const auto& list : s.a) {
         out += "(";
-        for (const std::string& ch : list) {
-            std::vector<std::string> tok = splitBar(ch);
-            out += (tok.size() > 1 ? tok[0] : std::string()) + ",";
-        }
+        for (const std::string& ch : list) out += std::string(StoryScript::firstMarker(ch)) + ",";
         out += ")";
     }
     out += " M";
@@ -424,8 +383,8 @@ std::string structureOf(const Story& s) {
 // ---------------------------------------------------------------------------------------------
 
 std::vector<Page> cutPages(const std::string& script) {
-    std::vector<std::string> tok = splitBar(script);
-    tok.pop_back();  // text after the last '|' is dropped
+    // Every '|' ends a page; text after the last one is dropped.
+    const std::vector<std::string> tok = StoryScript::parse(script).markers;
     std::vector<Page> pages;
     for (const std::string& t : tok) {
         Page pg;

@@ -6,6 +6,8 @@
 
 #include <rapidjson/document.h>
 
+#include "story/StoryScript.h"
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -39,16 +41,13 @@ Problems parseJson(const std::string& name, const std::string& text, rapidjson::
 // Width and height from a PNG or JPEG header.
 std::optional<std::pair<int, int>> imageSize(const std::string& path);
 
-// ---- script texts ----
+// ---- script texts (read with the story engine's own parser) ----
 
-// "a|b|body" -> {"a", "b", "body"}; a text without '|' is one token.
-std::vector<std::string> splitBar(const std::string& text);
-
-enum class MessageKind { Question, Auto, NoAnswer, Logu, Mail, Still, Video, Invalid };
+using MessageKind = StoryScript::MessageKind;
 
 struct Message {
     std::string text;
-    MessageKind kind = MessageKind::Invalid;
+    MessageKind kind = MessageKind::Other;
     std::vector<std::string> markers;  // every token but the body
     std::string body;
 };
@@ -69,10 +68,6 @@ Problems readStory(const rapidjson::Value& doc, const std::string& set, int c, S
 // answers for a path under the pack; nameKeyExists for "<code>_name" texts.
 Problems checkStory(const Story& s, int c, const std::function<bool(const std::string&)>& pictureExists,
                     const std::function<bool(const std::string&)>& nameKeyExists);
-
-// Plays a story with the affection rules: choice 0 at every question (the worst choice at an
-// automatic one), or choice 1 at every question. Returns true for a good ending.
-bool playsToGoodEnd(const Story& s, bool bestChoices);
 
 // Marker structure of a story without its wording, to compare files and data sets.
 std::string structureOf(const Story& s);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 
 #include "content/ContentPack.h"
 
@@ -26,13 +27,11 @@ std::vector<std::string> expand(const std::string& pattern) {
             options.push_back(s);
         }
     } else {
-        for (const std::string& o : splitBar([&] {
-                 std::string t = inner;
-                 for (char& ch : t)
-                     if (ch == ',') ch = '|';
-                 return t;
-             }()))
-            options.push_back(o);
+        std::string cur;
+        for (char ch : inner + ",") {
+            if (ch == ',') options.push_back(std::exchange(cur, std::string()));
+            else cur += ch;
+        }
     }
     std::vector<std::string> out;
     for (const std::string& o : options)

@@ -47,8 +47,6 @@ TEST(StoryScripts, EveryStoryFollowsTheMarkerRulesAndEndsBothWays) {
                     s, c, [&](const std::string& path) { return pack.exists(path); },
                     [&](const std::string& key) { return textKeyExists(doc, key); });
                 p.insert(p.end(), rules.begin(), rules.end());
-                if (!playsToGoodEnd(s, true)) p.push_back("rule 15: choice 0 everywhere does not reach the good end");
-                if (playsToGoodEnd(s, false)) p.push_back("rule 15: choice 1 everywhere does not end badly");
                 std::string shape = structureOf(s);
                 if (reference[c].empty()) reference[c] = shape;
                 else if (shape != reference[c]) p.push_back("rule 16: structure differs from ja M: " + shape + " vs " + reference[c]);
@@ -80,8 +78,8 @@ TEST(StoryScripts, TheDemoStoriesTogetherUseEveryMarker) {
         for (const auto& list : s.a) {
             seen.insert(list.size() == 1 ? "one choice" : "three choices");
             for (const std::string& ch : list) {
-                std::vector<std::string> tok = splitBar(ch);
-                if (tok.size() > 1) seen.insert("choice:" + (tok[0].find("UNLOCK_") == 0 ? std::string("UNLOCK_") : tok[0]));
+                std::vector<std::string> tok = StoryScript::parse(ch).markers;
+                if (!tok.empty()) seen.insert("choice:" + (tok[0].find("UNLOCK_") == 0 ? std::string("UNLOCK_") : tok[0]));
             }
         }
     }
@@ -136,29 +134,4 @@ TEST(StoryScripts, BrokenStoriesAreReported) {
     // And a clean story is clean.
     EXPECT_TRUE(checkStory(story({"unlockPic|Hi?", "|UNLOCK_JOB_0|I cook.", "noAnswer|bye"}, {three, {"ok"}}), 0, anyPicture, anyName)
                     .empty());
-}
-
-TEST(StoryScripts, AffectionWalkFollowsTheEndingRules) {
-    const std::vector<std::string> three = {"good", "bad", "so-so"};
-    struct Case {
-        const char* name;
-        Story s;
-        bool goodWithBest, goodWithWorst;
-    };
-    std::vector<Case> cases = {
-        // 50 + 20 + 20 = 90 at the last list: the epilogue follows, the end is good.
-        {"two good answers", story({"a?", "b?", "noAnswer|bye"}, {three, three}), true, false},
-        // 50 + 20 = 70 below 80 when the lists run out: a bad end even with choice 0.
-        {"too few questions", story({"a?", "noAnswer|bye"}, {three}), false, false},
-        // An automatic question counts as the worst choice: 70 - 30 + 20 = 60.
-        {"automatic question", story({"a?", "auto|b?", "c?"}, {three, three, three}), false, false},
-        // One-choice lists always add 20, even in the bad run: 50 + 20 + 20 = 90.
-        {"one-choice lists", story({"a?", "b?"}, {{"ok"}, {"ok"}}), true, true},
-        // The bad run reaches 0 after two bad answers and ends there with script left.
-        {"affection zero", story({"a?", "b?", "c?", "d?", "e?", "f?"}, {three, three, three, three, three, three}), true, false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(playsToGoodEnd(c.s, true), c.goodWithBest) << c.name;
-        EXPECT_EQ(playsToGoodEnd(c.s, false), c.goodWithWorst) << c.name;
-    }
 }

@@ -195,9 +195,9 @@ TEST(TextKeys, FormatsAddressesAndProfileValuesFollowTheirRules) {
                         std::string l = line.IsString() ? line.GetString() : "";
                         if (!bold.empty() && l.rfind(bold, 0) == 0) err("rule 24: a side-story line begins with BOLD_TEXT");
                         boldUsed = boldUsed || (!bold.empty() && l.find(bold) != std::string::npos);
-                        std::vector<std::string> tok = splitBar(l);
-                        if (tok.size() > 2) err("rule 24: a side-story line carries more than one marker");
-                        if (tok.size() == 2) {
+                        std::vector<std::string> tok = StoryScript::parse(l).markers;
+                        if (tok.size() > 1) err("rule 24: a side-story line carries more than one marker");
+                        if (tok.size() == 1) {
                             static const std::regex popup("popup(-?[0-9]+)");
                             std::smatch m;
                             if (tok[0] == "unlockPic") continue;

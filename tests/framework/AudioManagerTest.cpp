@@ -14,7 +14,8 @@ const char* const kTable = R"({
     {"name": "bgm_normal", "file": "sound/bgm_normal.wav"},
     {"name": "bgm_still", "file": "sound/bgm_still.wav"},
     {"name": "no_file"},
-    {"name": "empty_file", "file": ""}
+    {"name": "empty_file", "file": ""},
+    {"name": "bgm_missing", "file": "sound/none.wav"}
   ],
   "SFX": [
     {"name": "sfx_button", "file": "sound/sfx_button.wav"},
@@ -63,7 +64,7 @@ protected:
 }  // namespace
 
 TEST_F(AudioManagerTest, SoundTable) {
-    ASSERT_EQ(_am->bgmTable().size(), 3u);  // the row without "file" is skipped
+    ASSERT_EQ(_am->bgmTable().size(), 4u);  // the row without "file" is skipped
     EXPECT_EQ(_am->bgmTable()[2]->name, "empty_file");
     EXPECT_EQ(_am->sfxTable().size(), 2u);
     EXPECT_EQ(_am->tablePath(), "config/config_sound.json");
@@ -81,7 +82,7 @@ TEST_F(AudioManagerTest, SoundTable) {
     EXPECT_TRUE(fresh.sfxTable().empty());
     // A second table is appended.
     EXPECT_TRUE(fresh.loadConfigFile("config/config_sound.json"));
-    EXPECT_EQ(fresh.bgmTable().size(), 4u);
+    EXPECT_EQ(fresh.bgmTable().size(), 5u);
 
     for (const char* bad : {"[1]", "{", "", "\"x\""}) {
         _res.write("bad.json", bad);
@@ -232,6 +233,14 @@ TEST_F(AudioManagerTest, StoppedSoundsLeaveNoFade) {
     advance(0.3f);
     EXPECT_FALSE(scheduled(fading->key));
     EXPECT_EQ(_am->playingBgm().size(), 1u);
+
+    // A track that failed to play keeps its one record, but its fade ends at once.
+    _am->playBgm("bgm_missing", 1.0f, 0);
+    ASSERT_EQ(_am->playingBgm().back()->audioId, engine::AudioEngine::kInvalidId);
+    const std::string key3 = _am->playingBgm().back()->key;
+    advance(0.2f);
+    EXPECT_FALSE(scheduled(key3));
+    EXPECT_EQ(_scheduler.keyedCount(), 0u);
 }
 
 TEST_F(AudioManagerTest, FailedEffectsLeaveNoRecord) {
@@ -258,4 +267,31 @@ TEST_F(AudioManagerTest, FadeKeysNeverCollide) {
     advance(1.2f);
     EXPECT_FLOAT_EQ(_audio.volume(am.playingSfx()[0]->audioId), 1.0f);
     EXPECT_FLOAT_EQ(_audio.volume(am.playingSfx()[1]->audioId), 1.0f);
+}
+
+// The shared manager follows the process-wide parts when a test swaps them.
+TEST_F(AudioManagerTest, FollowsSwappedParts) {
+    engine::RecordingAudioEngine first;
+    engine::RecordingAudioEngine second;
+    engine::KeyValueStore otherStore;
+    engine::setAudioEngine(&first);
+    auto owned = std::make_unique<AudioManager>(&_scheduler, nullptr, nullptr);
+    AudioManager& am = *owned;
+    ASSERT_TRUE(am.loadConfigFile("config/config_sound.json"));
+    am.playBgm("bgm_normal", 1.0f, 0);
+    ASSERT_EQ(first.liveIds().size(), 1u);
+
+    engine::setAudioEngine(&second);
+    otherStore.openInMemory();
+    otherStore.setBool("KEY_AUDIO_SFX", false);
+    engine::setKeyValueStore(&otherStore);
+    am.playBgm("bgm_normal");
+    EXPECT_EQ(second.liveIds().size(), 1u);  // started anew on the new player
+    EXPECT_EQ(_scheduler.keyedCount(), 0u);  // the old fade went with its record
+    EXPECT_FALSE(am.getSfx());
+    EXPECT_TRUE(am.getBgm());
+
+    owned.reset();  // while the test's parts are still the process-wide ones
+    engine::setAudioEngine(nullptr);
+    engine::setKeyValueStore(&_store);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FrameworkTestEnv.h"
+#include "engine/scene/Sprite.h"
 #include "framework/LocaleManager.h"
 
 namespace {
@@ -14,7 +15,8 @@ const char* const kJa = R"({
   "EMPTY_ARR": [],
   "THREE": ["a", "b", "c"],
   "NESTED": [["x0", ["deep"]], "t1", 7],
-  "TEXT_LANGUAGES": ["English", "日本語", "繁體中文", "简体中文"]
+  "TEXT_LANGUAGES": ["English", "日本語", "繁體中文", "简体中文"],
+  "TEXT_REGIONS": ["その他", "日本", "中国"]
 })";
 
 class LocaleManagerTest : public fwtest::FrameworkTest {
@@ -53,6 +55,13 @@ TEST_F(LocaleManagerTest, TopLevelLookups) {
         {"OBJ", "", "OBJ"},
     };
     for (const Case& c : cases) EXPECT_EQ(lm().getString(c.key, c.def), c.expected) << c.key;
+    // Pictures named by a text: none for an absent key, a non-text or a missing picture.
+    for (bool cache : {false, true}) {
+        EXPECT_EQ(lm().getSprite("ABSENT", cache), nullptr);
+        EXPECT_EQ(lm().getSprite("THREE", cache), nullptr);
+        EXPECT_EQ(lm().getSprite("LANG", cache), nullptr);
+        EXPECT_EQ(lm().getSpriteFrame("LANG", cache), nullptr);
+    }
 }
 
 TEST_F(LocaleManagerTest, PathLookupsAndArraySizes) {
@@ -86,6 +95,9 @@ TEST_F(LocaleManagerTest, PathLookupsAndArraySizes) {
     EXPECT_EQ(lm().getStringArraySize("LANG"), 0);
     EXPECT_EQ(lm().getStringArraySize("ABSENT"), 0);
     EXPECT_EQ(lm().getLanguageString(), "日本語");
+    // Without the Java side the country is unknown: region 0.
+    EXPECT_EQ(lm().getRegion(), 0);
+    EXPECT_EQ(lm().getRegionString(), "その他");
 }
 
 TEST_F(LocaleManagerTest, ChangeLanguageFromTheStoredChoice) {

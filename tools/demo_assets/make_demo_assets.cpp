@@ -26,6 +26,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -152,36 +153,59 @@ Rgb contrastOn(Rgb c) {
     return lum > 140 ? Rgb{20, 20, 20} : Rgb{250, 250, 250};
 }
 
-// Draws text centred in the box (x0, y0, bw, bh), at the largest scale (up to maxScale) at which
-// it fits, wrapping onto several lines where needed. Text that does not fit even at scale 1 is
-// cut at the last line.
-void drawLabel(Canvas& cv, const std::string& text, int x0, int y0, int bw, int bh, Rgb c, int maxScale) {
-    if (text.empty()) return;
-    const int n = static_cast<int>(text.size());
-    int scale = 1, perLine = 1, lines = 1;
-    bool fits = false;
-    for (int s = maxScale; s >= 1 && !fits; --s) {
-        perLine = std::max(1, (bw + s) / (kAdvance * s));
-        lines = (n + perLine - 1) / perLine;
-        if (lines * kLineH * s - 2 * s <= bh) {
-            scale = s;
-            fits = true;
+// Breaks text into lines of at most perLine characters, after '_', '-' or ' ' where it can.
+std::vector<std::string> wrap(const std::string& text, size_t perLine) {
+    std::vector<std::string> pieces;
+    std::string cur;
+    for (char ch : text) {
+        cur += ch;
+        if (ch == '_' || ch == '-' || ch == ' ') pieces.push_back(std::exchange(cur, std::string()));
+    }
+    if (!cur.empty()) pieces.push_back(cur);
+    std::vector<std::string> lines{""};
+    for (std::string piece : pieces) {
+        while (!piece.empty()) {
+            size_t room = perLine - lines.back().size();
+            if (piece.size() <= room) {
+                lines.back() += piece;
+                break;
+            }
+            if (!lines.back().empty() && piece.size() <= perLine) {
+                lines.emplace_back();
+                continue;
+            }
+            lines.back() += piece.substr(0, room);
+            piece.erase(0, room);
+            lines.emplace_back();
         }
     }
-    if (!fits) {
-        scale = 1;
-        perLine = std::max(1, (bw + 1) / kAdvance);
-        lines = std::max(1, (bh + 2) / kLineH);
+    while (lines.size() > 1 && lines.back().empty()) lines.pop_back();
+    for (std::string& l : lines)
+        while (l.size() > 1 && l.back() == ' ') l.pop_back();
+    return lines;
+}
+
+// Draws text centred in the box (x0, y0, bw, bh), at the largest scale (up to maxScale) at which
+// it fits, wrapped onto several lines where needed. Text that does not fit even at scale 1 keeps
+// the lines that fit.
+void drawLabel(Canvas& cv, const std::string& text, int x0, int y0, int bw, int bh, Rgb c, int maxScale) {
+    if (text.empty() || bw <= 0 || bh <= 0) return;
+    int scale = 1;
+    std::vector<std::string> lines;
+    for (int s = maxScale; s >= 1; --s) {
+        size_t perLine = static_cast<size_t>(std::max(1, (bw + s) / (kAdvance * s)));
+        lines = wrap(text, perLine);
+        scale = s;
+        if (static_cast<int>(lines.size()) * kLineH * s - 2 * s <= bh) break;
     }
-    int totalH = lines * kLineH * scale - 2 * scale;
+    size_t fit = static_cast<size_t>(std::max(1, (bh + 2 * scale) / (kLineH * scale)));
+    if (lines.size() > fit) lines.resize(fit);
+    int totalH = static_cast<int>(lines.size()) * kLineH * scale - 2 * scale;
     int y = y0 + (bh - totalH) / 2;
-    for (int l = 0; l < lines; ++l) {
-        int start = l * perLine;
-        if (start >= n) break;
-        std::string part = text.substr(start, perLine);
-        int lineW = static_cast<int>(part.size()) * kAdvance * scale - scale;
+    for (const std::string& line : lines) {
+        int lineW = static_cast<int>(line.size()) * kAdvance * scale - scale;
         int x = x0 + (bw - lineW) / 2;
-        for (char ch : part) {
+        for (char ch : line) {
             cv.glyph(ch, x, y, scale, c);
             x += kAdvance * scale;
         }

@@ -208,3 +208,28 @@ TEST_F(ActionTest, ActionsAreRetainedByWhoeverRunsThemAndCanBeBuiltWithoutRunnin
     node->runAction(kept.get());
     EXPECT_EQ(kept->referenceCount(), 2u);
 }
+
+TEST_F(ActionTest, InstantActionsRunInTheTickThatReachesThem) {
+    struct Case {
+        const char* name;
+        std::function<FiniteTimeAction*()> make;
+        std::function<bool()> done;
+    };
+    std::vector<Case> cases = {
+        {"Hide", [] { return Hide::create(); }, [&] { return !node->isVisible(); }},
+        {"Show", [] { return Show::create(); }, [&] { return node->isVisible(); }},
+        {"Place", [] { return Place::create(Vec2(7, 9)); }, [&] { return node->getPosition() == Vec2(7, 9); }},
+        {"SetOpacity", [] { return SetOpacity::create(60); }, [&] { return node->getOpacity() == 60; }},
+        {"FadeTo 0 s", [] { return FadeTo::create(0, 61); }, [&] { return node->getOpacity() == 61; }},
+    };
+    // Each case undoes the one before.
+    for (auto& c : cases) {
+        node->runAction(Sequence::create(DelayTime::create(0.1f), c.make()));
+        app.step(kDt);
+        app.step(0.05f);
+        EXPECT_FALSE(c.done()) << c.name;
+        app.step(0.05f);
+        EXPECT_TRUE(c.done()) << c.name;
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0u) << c.name;
+    }
+}

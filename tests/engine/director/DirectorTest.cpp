@@ -9,6 +9,7 @@
 #include "engine/actions/Actions.h"
 #include "engine/director/MainQueue.h"
 #include "engine/director/Scheduler.h"
+#include "engine/director/TouchDispatcher.h"
 #include "engine/render/DrawList.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/TestApp.h"
@@ -208,4 +209,38 @@ TEST_F(DirectorTest, CaptureWithoutPixelsReportsFailureLater) {
     EXPECT_TRUE(called);
     EXPECT_FALSE(ok);
     EXPECT_EQ(path, app.writablePath() + "capscreen.png");
+}
+
+TEST_F(DirectorTest, DisplaySettingsGiveFrameSizeInsetsAndPolicy) {
+    app.settings().set("display.frameSize", "[1536, 2048]");
+    app.settings().set("display.safeAreaInsets", R"({"top": 40, "bottom": 30, "left": -5})");
+    d.applyDisplaySettings();
+    EXPECT_EQ(d.getFrameSize(), Size(1536, 2048));
+    EXPECT_EQ(d.getResolutionPolicy(), ResolutionPolicy::FixedHeight);
+    EXPECT_NEAR(d.getVisibleSize().width, 720, 0.01);
+    EXPECT_EQ(d.getSafeAreaInsets().top, 40);
+    EXPECT_EQ(d.getSafeAreaInsets().bottom, 30);
+    EXPECT_EQ(d.getSafeAreaInsets().left, 0);  // a negative inset is refused
+    // Unusable sizes keep the frame.
+    app.settings().set("display.frameSize", "[0, 100]");
+    d.applyDisplaySettings();
+    EXPECT_EQ(d.getFrameSize(), Size(1536, 2048));
+}
+
+TEST_F(DirectorTest, NoTouchesDuringATransition) {
+    Scene* a = app.runEmptyScene();
+    int began = 0;
+    auto* l = TouchListenerOneByOne::create();
+    l->onTouchBegan = [&](Touch*) { return ++began, true; };
+    d.getTouchDispatcher()->addListener(l, a);
+    d.pushScene(Scene::create(), 0.5f);
+    app.step(kDt);
+    ASSERT_TRUE(d.isInTransition());
+    app.tap(Vec2(1, 1));
+    EXPECT_EQ(began, 0);
+    app.advance(1.0f);
+    d.popScene();
+    app.step(kDt);
+    app.tap(Vec2(1, 1));
+    EXPECT_EQ(began, 1);
 }

@@ -219,3 +219,24 @@ TEST_F(NodeTest, HiddenNodesDrawNothingButKeepRunning) {
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(parent->isVisibleInTree());
 }
+
+#ifndef NDEBUG
+TEST_F(NodeTest, LiveNodesAreCountedByClass) {
+    struct Panel : Node {};
+    long before = Node::liveNodeCount("engine::Node");
+    {
+        RefPtr<Node> root(Node::create());
+        auto* panel = new Panel();
+        panel->autorelease();
+        root->addChild(panel);
+        root->addChild(Node::create());
+        EXPECT_EQ(Node::liveNodeCount("engine::Node"), before + 2);
+        auto counts = Node::liveNodeCounts();
+        bool sawPanel = false;
+        for (auto& kv : counts) sawPanel |= kv.first.find("Panel") != std::string::npos;
+        EXPECT_TRUE(sawPanel);
+    }
+    drainPool();
+    EXPECT_EQ(Node::liveNodeCount("engine::Node"), before);
+}
+#endif

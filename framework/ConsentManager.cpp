@@ -1,0 +1,63 @@
+#include "framework/ConsentManager.h"
+
+
+#include "framework/CommonFunction.h"
+#include "framework/DataManager.h"
+
+namespace {
+
+const char* const kKey = "KEY_USER_CONSENT";
+
+// Where the user has to be asked; compared exactly (case-sensitive, whole text).
+const char* const kRegions[] = {"AT", "BE", "BG", "HR", "CY", "CZ", "DK", "EE", "FI", "FR", "DE",
+                                "GR", "HU", "IE", "IT", "LV", "LT", "LU", "MT", "NL", "PL", "PT",
+                                "RO", "SK", "SI", "ES", "SE", "GB", "IS", "LI", "NO"};
+
+}  // namespace
+
+ConsentManager* ConsentManager::getInstance() {
+    static ConsentManager instance(CommonFunction::getInstance());
+    return &instance;
+}
+
+ConsentManager::ConsentManager(CommonFunction* bridge)
+    : _consent(DataManager::getInstance()->loadData(kKey, -1, true)), _bridge(bridge) {
+    _bridge->initUserConsent();
+}
+
+void ConsentManager::save() {
+    DataManager::getInstance()->saveData(kKey, _consent, true);
+}
+
+bool ConsentManager::requestUserConsent() {
+    if (_consent == -1) {
+        if (isRegionInEEA()) return true;
+        // Kept as specified: outside the listed regions an unanswered consent counts as given.
+        _consent = 1;
+        save();
+    }
+    _bridge->setUserConsent(_consent != 0);
+    return false;
+}
+
+bool ConsentManager::isRegionInEEA() {
+    const std::string code = _bridge->getCountryCode();
+    for (const char* region : kRegions) {
+        if (code == region) return true;
+    }
+    return false;
+}
+
+void ConsentManager::setUserConsent(bool consent) {
+    _consent = consent ? 1 : 0;
+    save();
+}
+
+void ConsentManager::updateUserConsent() {
+    _bridge->setUserConsent(_consent != 0);
+}
+
+bool ConsentManager::getUserConsent() {
+    // Kept as specified: an unanswered consent (-1) reads as given.
+    return _consent != 0;
+}

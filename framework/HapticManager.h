@@ -1,0 +1,44 @@
+#pragma once
+// The haptic-feedback switch: a persistent flag ("KEY_HAPTIC", typed boolean, default on) in
+// front of the bridge's haptic operations, which do nothing on this platform.
+class CommonFunction;
+namespace engine {
+class KeyValueStore;
+}
+
+// Passed to the bridge as int values without interpretation.
+enum FeedbackImpactStyle : int {};
+enum FeedbackNotificationType : int {};
+
+class HapticManager {
+public:
+    static HapticManager* getInstance();
+
+    // For tests: a switch over the given store and bridge (both outlive it).
+    HapticManager(engine::KeyValueStore* store, CommonFunction* bridge);
+
+    void setHaptic(bool on);
+    bool getHaptic() const;
+
+    // These reach the bridge only while the switch is on.
+    void createFeedbackImpact(FeedbackImpactStyle style);
+    void generateFeedbackImpact();
+    void createFeedbackNotification();
+    void generateFeedbackNotification(FeedbackNotificationType type);
+    void createFeedbackSelection();
+    void generateFeedbackSelection();
+
+    // These reach the bridge whatever the switch.
+    void destroyFeedbackImpact();
+    void destroyFeedbackNotification();
+    void destroyFeedbackSelection();
+    void destroyAllFeedback();  // impact, notification, selection
+
+    HapticManager(const HapticManager&) = delete;
+    HapticManager& operator=(const HapticManager&) = delete;
+
+private:
+    engine::KeyValueStore* _store;
+    bool _haptic;
+    CommonFunction* _bridge;
+};
