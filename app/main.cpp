@@ -147,7 +147,7 @@ void Program::mouse(TouchPhase phase, int x, int y) {
     // Window events arrive in frame pixels (the renderer's logical size).
     const Vec2 p = d->convertFrameToDesign(Vec2(static_cast<float>(x), static_cast<float>(y)));
     if (phase == TouchPhase::Began) ui::EditBox::touchBeganAnywhere(p);
-    d->queueTouch(static_cast<int>(phase), 0, p);
+    d->queueTouch(phase, 0, p);
 }
 
 void Program::toBackground() {
@@ -155,7 +155,7 @@ void Program::toBackground() {
     _background = true;
     if (_mouseDown) {
         _mouseDown = false;
-        Director::getInstance()->queueTouch(static_cast<int>(TouchPhase::Cancelled), 0, Vec2::ZERO);
+        Director::getInstance()->queueTouch(TouchPhase::Cancelled, 0, Vec2::ZERO);
     }
     _app->didEnterBackground();
 }
@@ -241,7 +241,7 @@ void Program::pumpEvents() {
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         if (_mouseDown) {
                             _mouseDown = false;
-                            Director::getInstance()->queueTouch(static_cast<int>(TouchPhase::Cancelled), 0, Vec2::ZERO);
+                            Director::getInstance()->queueTouch(TouchPhase::Cancelled, 0, Vec2::ZERO);
                         }
                         break;
                     default:

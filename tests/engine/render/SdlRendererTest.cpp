@@ -161,10 +161,39 @@ TEST_F(PixelTest, ARenderTargetReadsBackWhatWasVisited) {
     Image* back = rt->readBack();
     ASSERT_NE(back, nullptr);
     ASSERT_EQ(back->getWidth(), 2);
+
     EXPECT_EQ(back->alphaAt(0, 0), 255);
     EXPECT_EQ(back->alphaAt(1, 0), 0);
     EXPECT_EQ(back->pixelAt(0, 1).b, 255);
     EXPECT_EQ(RenderTarget::create(0.5f, 10), nullptr);
+}
+
+TEST_F(PixelTest, SmallPicturesKeepTheirTexelsFlippedAndTurned) {
+    // 2 x 1: red left, blue right, shown 40 times larger.
+    Image* pic = Image::create(2, 1);
+    pic->setPixel(0, 0, kRed);
+    pic->setPixel(1, 0, kBlue);
+    Sprite* plain = Sprite::createWithTexture(Texture::create(pic));
+    plain->setScale(40);
+    plain->setPosition(100, 100);
+    Sprite* flipped = Sprite::createWithTexture(Texture::create(pic));
+    flipped->setScale(40);
+    flipped->setFlippedX(true);
+    flipped->setPosition(300, 100);
+    Sprite* turned = Sprite::createWithTexture(Texture::create(pic));
+    turned->setScale(40);
+    turned->setRotation(90);  // left end now on top
+    turned->setPosition(500, 300);
+    scene->addChild(plain);
+    scene->addChild(flipped);
+    scene->addChild(turned);
+    Image* img = frame();
+    EXPECT_TRUE(near(at(img, 80, 100), kRed));
+    EXPECT_TRUE(near(at(img, 120, 100), kBlue));
+    EXPECT_TRUE(near(at(img, 280, 100), kBlue));
+    EXPECT_TRUE(near(at(img, 320, 100), kRed));
+    EXPECT_TRUE(near(at(img, 500, 320), kRed));
+    EXPECT_TRUE(near(at(img, 500, 280), kBlue));
 }
 
 TEST(RenderTargetNull, TheNullBackendReadsBackNothing) {

@@ -35,10 +35,10 @@ protected:
         box->setDelegate(&rec);
         scene->addChild(box);
     }
+    Recorder rec;  // outlives the box, which ends editing when the scene goes
     TestApp app;
     Scene* scene = nullptr;
     EditBox* box = nullptr;
-    Recorder rec;
 };
 
 TEST_F(EditBoxTest, MaximumLengthCountsCodePoints) {
