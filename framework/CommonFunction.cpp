@@ -5,10 +5,19 @@
 using bridge_jni::call;
 using bridge_jni::query;
 
+namespace {
+std::atomic<CommonFunction*> g_replacement{nullptr};
+}
+
 CommonFunction* CommonFunction::getInstance() {
+    if (CommonFunction* replacement = g_replacement.load(std::memory_order_acquire)) return replacement;
     // Thread-safe first use: the native receivers may get here first, from a Java thread.
     static CommonFunction instance;
     return &instance;
+}
+
+void CommonFunction::setInstance(CommonFunction* replacement) {
+    g_replacement.store(replacement, std::memory_order_release);
 }
 
 CommonFunction::~CommonFunction() = default;

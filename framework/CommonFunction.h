@@ -31,7 +31,11 @@ using DialogCallback = void (*)();
 
 class CommonFunction {
 public:
+    // The one bridge of the process; callers fetch it anew at each use.
     static CommonFunction* getInstance();
+    // Tests put a recording subclass in its place (the caller keeps ownership); nullptr
+    // restores the real one.
+    static void setInstance(CommonFunction* replacement);
 
     virtual ~CommonFunction();
 

@@ -13,16 +13,19 @@ const char* const kRegions[] = {"AT", "BE", "BG", "HR", "CY", "CZ", "DK", "EE", 
                                 "GR", "HU", "IE", "IT", "LV", "LT", "LU", "MT", "NL", "PL", "PT",
                                 "RO", "SK", "SI", "ES", "SE", "GB", "IS", "LI", "NO"};
 
+CommonFunction& bridge() {
+    return *CommonFunction::getInstance();
+}
+
 }  // namespace
 
 ConsentManager* ConsentManager::getInstance() {
-    static ConsentManager instance(CommonFunction::getInstance());
+    static ConsentManager instance;
     return &instance;
 }
 
-ConsentManager::ConsentManager(CommonFunction* bridge)
-    : _consent(DataManager::getInstance()->loadData(kKey, -1, true)), _bridge(bridge) {
-    _bridge->initUserConsent();
+ConsentManager::ConsentManager() : _consent(DataManager::getInstance()->loadData(kKey, -1, true)) {
+    bridge().initUserConsent();
 }
 
 void ConsentManager::save() {
@@ -36,12 +39,12 @@ bool ConsentManager::requestUserConsent() {
         _consent = 1;
         save();
     }
-    _bridge->setUserConsent(_consent != 0);
+    bridge().setUserConsent(_consent != 0);
     return false;
 }
 
 bool ConsentManager::isRegionInEEA() {
-    const std::string code = _bridge->getCountryCode();
+    const std::string code = bridge().getCountryCode();
     for (const char* region : kRegions) {
         if (code == region) return true;
     }
@@ -54,7 +57,7 @@ void ConsentManager::setUserConsent(bool consent) {
 }
 
 void ConsentManager::updateUserConsent() {
-    _bridge->setUserConsent(_consent != 0);
+    bridge().setUserConsent(_consent != 0);
 }
 
 bool ConsentManager::getUserConsent() {

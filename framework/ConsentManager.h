@@ -1,17 +1,14 @@
 #pragma once
 // The user's consent answer: -1 not yet answered, 0 refused, 1 given; kept enciphered through
 // DataManager under "KEY_USER_CONSENT".
-#include <string>
-
-class CommonFunction;
 
 class ConsentManager {
 public:
     static ConsentManager* getInstance();
 
-    // For tests: a manager over the given bridge (which outlives it); loads the stored answer
-    // and tells the bridge to set up its consent service.
-    explicit ConsentManager(CommonFunction* bridge);
+    // Loads the stored answer and has the Java side set up its consent service (tests make
+    // their own; the shared one is made on first use).
+    ConsentManager();
 
     // True when the user has to be asked (no answer yet, in a listed region); otherwise an
     // unanswered consent becomes "given" and the bridge is told the answer.
@@ -28,5 +25,4 @@ private:
     void save();
 
     int _consent;
-    CommonFunction* _bridge;
 };

@@ -4,63 +4,83 @@
 #include "framework/CommonFunction.h"
 
 namespace {
+
 const char* const kKey = "KEY_HAPTIC";
+
+CommonFunction& bridge() {
+    return *CommonFunction::getInstance();
 }
 
+}  // namespace
+
 HapticManager* HapticManager::getInstance() {
-    static HapticManager instance(&engine::keyValueStore(), CommonFunction::getInstance());
+    static HapticManager instance;
     return &instance;
 }
 
-HapticManager::HapticManager(engine::KeyValueStore* store, CommonFunction* bridge)
-    : _store(store), _haptic(store->getBool(kKey, true)), _bridge(bridge) {
-    _bridge->initHapticFeedback();
+HapticManager::HapticManager(engine::KeyValueStore* store) : _store(store) {
+    on();
+    bridge().initHapticFeedback();
 }
 
-void HapticManager::setHaptic(bool on) {
-    _haptic = on;
-    _store->setBool(kKey, on);
-    _store->flush();
+engine::KeyValueStore& HapticManager::store() const {
+    return _store ? *_store : engine::keyValueStore();
 }
 
-bool HapticManager::getHaptic() const {
+// The flag, read again when the store was replaced since it was last read.
+bool HapticManager::on() {
+    if (&store() != _readFrom) {
+        _readFrom = &store();
+        _haptic = store().getBool(kKey, true);
+    }
     return _haptic;
 }
 
+void HapticManager::setHaptic(bool value) {
+    _readFrom = &store();
+    _haptic = value;
+    store().setBool(kKey, value);
+    store().flush();
+}
+
+bool HapticManager::getHaptic() {
+    return on();
+}
+
 void HapticManager::createFeedbackImpact(FeedbackImpactStyle style) {
-    if (_haptic) _bridge->createHapticFeedbackImpact(static_cast<int>(style));
+    if (on()) bridge().createHapticFeedbackImpact(static_cast<int>(style));
 }
 
 void HapticManager::generateFeedbackImpact() {
-    if (_haptic) _bridge->generateHapticFeedbackImpact();
+    if (on()) bridge().generateHapticFeedbackImpact();
 }
 
 void HapticManager::createFeedbackNotification() {
-    if (_haptic) _bridge->createHapticFeedbackNotification();
+    if (on()) bridge().createHapticFeedbackNotification();
 }
 
 void HapticManager::generateFeedbackNotification(FeedbackNotificationType type) {
-    if (_haptic) _bridge->generateHapticFeedbackNotification(static_cast<int>(type));
+    if (on()) bridge().generateHapticFeedbackNotification(static_cast<int>(type));
 }
 
 void HapticManager::createFeedbackSelection() {
-    if (_haptic) _bridge->createHapticFeedbackSelection();
+    if (on()) bridge().createHapticFeedbackSelection();
 }
 
 void HapticManager::generateFeedbackSelection() {
-    if (_haptic) _bridge->generateHapticFeedbackSelection();
+    if (on()) bridge().generateHapticFeedbackSelection();
 }
 
 void HapticManager::destroyFeedbackImpact() {
-    _bridge->destroyHapticFeedbackImpact();
+    bridge().destroyHapticFeedbackImpact();
 }
 
 void HapticManager::destroyFeedbackNotification() {
-    _bridge->destroyHapticFeedbackNotification();
+    bridge().destroyHapticFeedbackNotification();
 }
 
 void HapticManager::destroyFeedbackSelection() {
-    _bridge->destroyHapticFeedbackSelection();
+    bridge().destroyHapticFeedbackSelection();
 }
 
 void HapticManager::destroyAllFeedback() {

@@ -1,7 +1,6 @@
 #pragma once
 // The haptic-feedback switch: a persistent flag ("KEY_HAPTIC", typed boolean, default on) in
 // front of the bridge's haptic operations, which do nothing on this platform.
-class CommonFunction;
 namespace engine {
 class KeyValueStore;
 }
@@ -14,11 +13,13 @@ class HapticManager {
 public:
     static HapticManager* getInstance();
 
-    // For tests: a switch over the given store and bridge (both outlive it).
-    HapticManager(engine::KeyValueStore* store, CommonFunction* bridge);
+    // A switch over the given store; nullptr (the shared instance) follows the process-wide
+    // store, reading the flag again whenever that store is replaced. Sets up the bridge's
+    // haptic feedback.
+    explicit HapticManager(engine::KeyValueStore* store = nullptr);
 
     void setHaptic(bool on);
-    bool getHaptic() const;
+    bool getHaptic();
 
     // These reach the bridge only while the switch is on.
     void createFeedbackImpact(FeedbackImpactStyle style);
@@ -38,7 +39,10 @@ public:
     HapticManager& operator=(const HapticManager&) = delete;
 
 private:
+    engine::KeyValueStore& store() const;
+    bool on();
+
     engine::KeyValueStore* _store;
-    bool _haptic;
-    CommonFunction* _bridge;
+    bool _haptic = true;
+    const engine::KeyValueStore* _readFrom = nullptr;
 };

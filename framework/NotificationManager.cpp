@@ -4,68 +4,93 @@
 #include "framework/CommonFunction.h"
 
 namespace {
+
 const char* const kKey = "KEY_NOTIF";
+
+CommonFunction& bridge() {
+    return *CommonFunction::getInstance();
 }
 
+}  // namespace
+
 NotificationManager* NotificationManager::getInstance() {
-    static NotificationManager instance(&engine::keyValueStore(), CommonFunction::getInstance());
+    static NotificationManager instance;
     return &instance;
 }
 
-NotificationManager::NotificationManager(engine::KeyValueStore* store, CommonFunction* bridge)
-    : _store(store), _enabled(store->getBool(kKey, true)), _bridge(bridge) {}
+NotificationManager::NotificationManager(engine::KeyValueStore* store) : _store(store) {
+    reset();
+}
 
-void NotificationManager::store(bool enabled) {
-    _store->setBool(kKey, enabled);
-    _store->flush();
+engine::KeyValueStore& NotificationManager::store() const {
+    return _store ? *_store : engine::keyValueStore();
+}
+
+void NotificationManager::reset() {
+    _readFrom = &store();
+    _permission = false;
+    _enabled = store().getBool(kKey, true);
+}
+
+void NotificationManager::follow() {
+    if (&store() != _readFrom) reset();
+}
+
+void NotificationManager::write(bool enabled) {
+    store().setBool(kKey, enabled);
+    store().flush();
 }
 
 void NotificationManager::grantPermission() {
-    _bridge->grantNotificationPermission();
+    bridge().grantNotificationPermission();
 }
 
 bool NotificationManager::setNotification(bool on) {
+    follow();
     if (on) {
-        _enabled = _bridge->registerNotification();
-        store(_enabled);
+        _enabled = bridge().registerNotification();
+        write(_enabled);
     } else {
         // The switch is written before the Java side unregisters and cancels.
         _enabled = false;
-        store(false);
-        _bridge->unregisterNotification();
-        _bridge->cancelAllNotifications();
+        write(false);
+        bridge().unregisterNotification();
+        bridge().cancelAllNotifications();
     }
     return _enabled;
 }
 
 bool NotificationManager::getNotification() {
-    _permission = _bridge->checkNotificationPermission();
+    follow();
+    _permission = bridge().checkNotificationPermission();
     if (!_permission && _enabled) {
         _enabled = false;
-        store(false);
+        write(false);
     }
     return _enabled;
 }
 
 void NotificationManager::scheduleNotification(const std::string& message, const std::string& identifier,
                                                int minutes, int seconds, bool repeat, int repeatMinutes) {
+    follow();
     if (!_enabled) return;
-    _bridge->scheduleNotification(message, identifier, minutes, seconds, repeat, repeatMinutes);
+    bridge().scheduleNotification(message, identifier, minutes, seconds, repeat, repeatMinutes);
 }
 
 void NotificationManager::cancelNotification(const std::string& identifier) {
-    _bridge->cancelNotification(identifier);
+    bridge().cancelNotification(identifier);
 }
 
 void NotificationManager::cancelAllNotifications() {
-    _bridge->cancelAllNotifications();
+    bridge().cancelAllNotifications();
 }
 
 bool NotificationManager::isNotificationScheduled(const std::string& identifier) {
-    return _bridge->isNotificationScheduled(identifier);
+    return bridge().isNotificationScheduled(identifier);
 }
 
 std::string NotificationManager::getScheduledNotifications() {
+    follow();
     if (!_enabled) return "NotificationManager: Notifications is OFF or no permission.";
-    return _bridge->getScheduledNotifications();
+    return bridge().getScheduledNotifications();
 }

@@ -3,7 +3,6 @@
 // key-value store, default on) in front of the bridge's notification operations.
 #include <string>
 
-class CommonFunction;
 namespace engine {
 class KeyValueStore;
 }
@@ -12,8 +11,9 @@ class NotificationManager {
 public:
     static NotificationManager* getInstance();
 
-    // For tests: a switch over the given store and bridge (both outlive it).
-    NotificationManager(engine::KeyValueStore* store, CommonFunction* bridge);
+    // A switch over the given store; nullptr (the shared instance) follows the process-wide
+    // store, reading the flag again whenever that store is replaced (tests swap it per case).
+    explicit NotificationManager(engine::KeyValueStore* store = nullptr);
 
     void grantPermission();
     // Switches on (the flag becomes what the registration answers) or off (then unregisters
@@ -30,14 +30,19 @@ public:
     bool isNotificationScheduled(const std::string& identifier);
     std::string getScheduledNotifications();
 
+    // Reads the flag again from the store (tests).
+    void reset();
+
     NotificationManager(const NotificationManager&) = delete;
     NotificationManager& operator=(const NotificationManager&) = delete;
 
 private:
-    void store(bool enabled);
+    engine::KeyValueStore& store() const;
+    void follow();
+    void write(bool enabled);
 
     engine::KeyValueStore* _store;
     bool _permission = false;  // written by getNotification only; nothing reads it
-    bool _enabled;
-    CommonFunction* _bridge;
+    bool _enabled = true;
+    const engine::KeyValueStore* _readFrom = nullptr;
 };

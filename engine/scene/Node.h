@@ -38,8 +38,10 @@ public:
     virtual void removeChildByTag(int tag, bool cleanup = true);
     virtual void removeChildByName(const std::string& name, bool cleanup = true);
     virtual void removeAllChildren() { removeAllChildrenWithCleanup(true); }
+    void removeAllChildren(bool cleanup) { removeAllChildrenWithCleanup(cleanup); }
     virtual void removeAllChildrenWithCleanup(bool cleanup);
     virtual void removeFromParent() { removeFromParentAndCleanup(true); }
+    void removeFromParent(bool cleanup) { removeFromParentAndCleanup(cleanup); }
     virtual void removeFromParentAndCleanup(bool cleanup);
     virtual void reorderChild(Node* child, int localZOrder);
     // Draw order: by local z, then by arrival.
@@ -211,6 +213,7 @@ protected:
     bool _paused = false;
     bool _transitionFinished = false;
     bool _updateScheduled = false;
+    bool _detaching = false;
 };
 
 }  // namespace engine

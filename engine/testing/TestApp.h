@@ -54,6 +54,9 @@ public:
     // Only when made with scriptedRandom.
     ScriptedRandom* scriptedRandom() { return _scripted; }
     NullRenderer& renderer() { return _renderer; }
+    // Draws through `r` (e.g. the SDL software backend) instead of the null renderer; null goes
+    // back to it. The caller keeps ownership and must outlive the TestApp or reset it.
+    void useRenderer(Renderer* r) { director().setRenderer(r ? r : &_renderer); }
     LogCapture& logs() { return *_logs; }
     FileUtils& files() { return _files; }
     KeyValueStore& store() { return _store; }

@@ -15,14 +15,14 @@ protected:
 };
 
 TEST_F(Consent, CreationLoadsTheAnswerAndInitialisesTheJavaSide) {
-    ConsentManager c(&bridge);
+    ConsentManager c;
     EXPECT_EQ(bridge.take(), Calls{"initUserConsent"});
     EXPECT_TRUE(c.getUserConsent());  // unanswered reads as given
 
     c.setUserConsent(false);
     EXPECT_EQ(bridge.take(), Calls{});  // stored only
     EXPECT_EQ(DataManager::getInstance()->loadData("KEY_USER_CONSENT", -1, true), 0);
-    ConsentManager again(&bridge);
+    ConsentManager again;
     EXPECT_FALSE(again.getUserConsent());
     bridge.take();
     again.updateUserConsent();
@@ -30,7 +30,7 @@ TEST_F(Consent, CreationLoadsTheAnswerAndInitialisesTheJavaSide) {
 }
 
 TEST_F(Consent, RegionListIsExactAndCaseSensitive) {
-    ConsentManager c(&bridge);
+    ConsentManager c;
     const struct {
         const char* code;
         bool listed;
@@ -44,7 +44,7 @@ TEST_F(Consent, RegionListIsExactAndCaseSensitive) {
 
 TEST_F(Consent, RequestAsksOnlyInsideTheListAndOtherwiseRecordsConsent) {
     bridge.countryCode = "FR";
-    ConsentManager inside(&bridge);
+    ConsentManager inside;
     bridge.take();
     EXPECT_TRUE(inside.requestUserConsent());
     EXPECT_EQ(bridge.take(), Calls{});
@@ -65,7 +65,7 @@ TEST_F(Consent, RequestAsksOnlyInsideTheListAndOtherwiseRecordsConsent) {
 TEST_F(Consent, AStoredAnswerThatDoesNotParseCountsAsUnanswered) {
     DataManager::getInstance()->saveData("KEY_USER_CONSENT", std::string("garbage"), true);
     bridge.countryCode = "AT";
-    ConsentManager c(&bridge);
+    ConsentManager c;
     EXPECT_TRUE(c.requestUserConsent());
 }
 

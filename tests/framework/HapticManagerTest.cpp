@@ -23,7 +23,7 @@ TEST(HapticSwitch, FeedbackReachesTheBridgeOnlyWhileOnButDestroyAlways) {
     memory.openInMemory();
     engine::KeyValueStore* store = &memory;
     RecordingBridge bridge;
-    HapticManager h(store, &bridge);
+    HapticManager h(store);
     EXPECT_EQ(bridge.take(), Calls{"initHapticFeedback"});
     EXPECT_TRUE(h.getHaptic());
 
@@ -40,7 +40,7 @@ TEST(HapticSwitch, FeedbackReachesTheBridgeOnlyWhileOnButDestroyAlways) {
     EXPECT_EQ(bridge.take(), (Calls{"destroyHapticFeedbackImpact", "destroyHapticFeedbackNotification",
                                     "destroyHapticFeedbackSelection"}));
 
-    EXPECT_FALSE(HapticManager(store, &bridge).getHaptic());
+    EXPECT_FALSE(HapticManager(store).getHaptic());
 }
 
 }  // namespace

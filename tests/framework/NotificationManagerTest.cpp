@@ -18,16 +18,16 @@ protected:
 };
 
 TEST_F(NotificationSwitch, StartsFromTheStoredFlagDefaultOn) {
-    EXPECT_TRUE(NotificationManager(store, &bridge).getNotification());
+    EXPECT_TRUE(NotificationManager(store).getNotification());
     store->setBool("KEY_NOTIF", false);
-    NotificationManager off(store, &bridge);
+    NotificationManager off(store);
     bridge.take();
     off.scheduleNotification("m", "DAY_1", 1440, 0, false, 0);
     EXPECT_EQ(bridge.take(), Calls{});
 }
 
 TEST_F(NotificationSwitch, ScheduleForwardsAllSixValuesUnchangedOnlyWhileOn) {
-    NotificationManager sw(store, &bridge);
+    NotificationManager sw(store);
     sw.scheduleNotification("text", "DAILY_2100", 75, 42, true, 1440);
     EXPECT_EQ(bridge.take(), Calls{"scheduleNotification text DAILY_2100 75 42 true 1440"});
 
@@ -44,7 +44,7 @@ TEST_F(NotificationSwitch, ScheduleForwardsAllSixValuesUnchangedOnlyWhileOn) {
 }
 
 TEST_F(NotificationSwitch, SwitchingOffWritesTheKeyBeforeUnregisteringAndCancelling) {
-    NotificationManager sw(store, &bridge);
+    NotificationManager sw(store);
     std::vector<bool> storedAtCall;
     bridge.onCall = [&](const std::string&) { storedAtCall.push_back(store->getBool("KEY_NOTIF", true)); };
     EXPECT_FALSE(sw.setNotification(false));
@@ -53,7 +53,7 @@ TEST_F(NotificationSwitch, SwitchingOffWritesTheKeyBeforeUnregisteringAndCancell
 }
 
 TEST_F(NotificationSwitch, SwitchingOnKeepsWhatTheRegistrationAnswers) {
-    NotificationManager sw(store, &bridge);
+    NotificationManager sw(store);
     bridge.registerAnswer = false;
     EXPECT_FALSE(sw.setNotification(true));
     EXPECT_FALSE(store->getBool("KEY_NOTIF", true));
@@ -64,11 +64,11 @@ TEST_F(NotificationSwitch, SwitchingOnKeepsWhatTheRegistrationAnswers) {
     bridge.registerAnswer = false;
     sw.setNotification(true);
     bridge.permissionAnswer = true;
-    EXPECT_FALSE(NotificationManager(store, &bridge).getNotification());
+    EXPECT_FALSE(NotificationManager(store).getNotification());
 }
 
 TEST_F(NotificationSwitch, MissingPermissionSwitchesOffAndIsStored) {
-    NotificationManager sw(store, &bridge);
+    NotificationManager sw(store);
     bridge.permissionAnswer = false;
     EXPECT_FALSE(sw.getNotification());
     EXPECT_FALSE(store->getBool("KEY_NOTIF", true));
@@ -78,7 +78,7 @@ TEST_F(NotificationSwitch, MissingPermissionSwitchesOffAndIsStored) {
 }
 
 TEST_F(NotificationSwitch, ScheduledListIsAFixedSentenceWhileOff) {
-    NotificationManager sw(store, &bridge);
+    NotificationManager sw(store);
     EXPECT_EQ(sw.getScheduledNotifications(), "DAY_1");
     sw.setNotification(false);
     const std::string off = sw.getScheduledNotifications();
@@ -87,9 +87,26 @@ TEST_F(NotificationSwitch, ScheduledListIsAFixedSentenceWhileOff) {
 }
 
 TEST_F(NotificationSwitch, GrantPermissionAsksTheBridge) {
-    NotificationManager sw(store, &bridge);
+    NotificationManager sw(store);
     sw.grantPermission();
     EXPECT_EQ(bridge.take(), Calls{"grantNotificationPermission"});
+}
+
+TEST(SharedNotificationSwitch, FollowsTheProcessWideStoreWhenTestsSwapIt) {
+    RecordingBridge bridge;
+    engine::KeyValueStore off;
+    off.openInMemory();
+    off.setBool("KEY_NOTIF", false);
+    engine::setKeyValueStore(&off);
+    NotificationManager::getInstance()->scheduleNotification("m", "DAY_1", 1, 0, false, 0);
+    EXPECT_EQ(bridge.take(), Calls{});
+
+    engine::KeyValueStore fresh;
+    fresh.openInMemory();
+    engine::setKeyValueStore(&fresh);
+    NotificationManager::getInstance()->scheduleNotification("m", "DAY_1", 1, 0, false, 0);
+    EXPECT_EQ(bridge.take(), Calls{"scheduleNotification m DAY_1 1 0 false 0"});
+    engine::setKeyValueStore(nullptr);
 }
 
 }  // namespace

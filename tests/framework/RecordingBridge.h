@@ -1,6 +1,7 @@
 #pragma once
 // A bridge whose notification, consent and haptic operations record their calls and give
-// answers a test sets; the switches are tested against it without a JVM.
+// answers a test sets; while it lives it stands in for the process's bridge, so the switches
+// (and their callers) are tested against it without a JVM.
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,6 +10,9 @@
 
 class RecordingBridge : public CommonFunction {
 public:
+    RecordingBridge() { CommonFunction::setInstance(this); }
+    ~RecordingBridge() override { CommonFunction::setInstance(nullptr); }
+
     std::vector<std::string> calls;
     bool registerAnswer = true;
     bool permissionAnswer = true;

@@ -74,7 +74,7 @@ TEST_F(WeekSimulation, EveryStoryAdvancesToAnEndingAndOnlyKnownKeysAreWritten) {
 
     for (int t = 0; t < kWeek; ++t) {
         clock.advance(1);
-        if (t == 3 * 24 * 3600) restart();  // the process is started again
+        if (t == 2 * 3600 || t == 3 * 24 * 3600) restart();  // the process is started again
         GameDataManager& g = gdm();
         g.process(1.0f / 60);
         g.isNewRefresh();

@@ -51,6 +51,12 @@ TEST_F(TouchTest, TopmostFirstAndSwallowStopsTheOffer) {
     listen(later, "later", true, true);
     app.tap(Vec2(10, 10));
     EXPECT_EQ(events, (std::vector<std::string>{"high:began", "later:began", "high:ended", "later:ended"}));
+    // For one node, the listener added last comes first.
+    events.clear();
+    listen(high, "high2", false, false);
+    app.tap(Vec2(10, 10));
+    EXPECT_EQ(events, (std::vector<std::string>{"high2:began", "high:began", "later:began", "high:ended",
+                                                "later:ended"}));
 }
 
 TEST_F(TouchTest, OnlyClaimersGetTheLaterPhases) {
