@@ -211,9 +211,7 @@ void MessageManager::process(float) {
             const int arrived = answeredCount;
             newMessage();
             shiftAnswer();
-            const std::string text = rawQ(arrived);
-            switch (StoryScript::hasMarker(text) ? StoryScript::messageKind(text)
-                                                 : StoryScript::MessageKind::Question) {
+            switch (StoryScript::messageKind(rawQ(arrived))) {
                 case StoryScript::MessageKind::NoAnswer:
                     endOneMessage();
                     randWait(true);
