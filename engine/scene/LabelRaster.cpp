@@ -104,4 +104,27 @@ SDL_Surface* rasterizeText(std::string_view text, const TextLayout& layout, cons
     return surface;
 }
 
+TextPixels* TextPixels::create(std::string text, TextLayout layout, FontPtr font, const TextRasterStyle& style) {
+    auto* t = new TextPixels();
+    t->_text = std::move(text);
+    t->_layout = std::move(layout);
+    t->_font = std::move(font);
+    t->_style = style;
+    t->_rect = textRasterRect(t->_layout, t->_style);
+    t->autorelease();
+    return t;
+}
+
+TextPixels::~TextPixels() {
+    if (_surface) SDL_FreeSurface(_surface);
+}
+
+SDL_Surface* TextPixels::textPixels() {
+    if (!_made) {
+        _made = true;
+        if (_font) _surface = rasterizeText(_text, _layout, *_font, _style);
+    }
+    return _surface;
+}
+
 }  // namespace engine
