@@ -111,8 +111,11 @@ void MessageManager::init(int character, const std::string& set) {
 
     // The answer lists consumed so far: one per message closed by an answer.
     newestAnswer = 0;
-    for (int k = 0; k < answeredCount; ++k)
-        if (StoryScript::isAnsweredMessage(rawQ(k))) ++newestAnswer;
+    for (int k = 0; k < answeredCount; ++k) {
+        const std::string text = rawQ(k);
+        if (isEndOfQ(text)) break;  // a count past the script's end
+        if (StoryScript::isAnsweredMessage(text)) ++newestAnswer;
+    }
 
     const std::string current = rawQ(-1);
     isAuto = StoryScript::hasMarker(current) && StoryScript::firstMarker(current) == "auto";
@@ -211,9 +214,7 @@ void MessageManager::process(float) {
             const int arrived = answeredCount;
             newMessage();
             shiftAnswer();
-            const std::string text = rawQ(arrived);
-            switch (StoryScript::hasMarker(text) ? StoryScript::messageKind(text)
-                                                 : StoryScript::MessageKind::Question) {
+            switch (StoryScript::messageKind(rawQ(arrived))) {
                 case StoryScript::MessageKind::NoAnswer:
                     endOneMessage();
                     randWait(true);
