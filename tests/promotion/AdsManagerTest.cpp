@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+
 #include "engine/platform/Settings.h"
 #include "engine/ui/WebView.h"
 #include "framework/LocaleManager.h"
@@ -58,4 +61,27 @@ TEST_F(AdsManagerTest, AdFreeFromStartUp) {
     EXPECT_FALSE(ads->isPaused());
     ads->resume();
     EXPECT_FALSE(ads->isInterrupting());
+}
+
+TEST_F(AdsManagerTest, AdEventsReachTheListenerOnTheMainThread) {
+    struct Listener : AdsVideoListener {
+        std::string calls;
+        void onAdsVideoReady() override { calls += "ready "; }
+        void onAdsVideoStarted() override { calls += "started "; }
+        void onAdsVideoReward() override { calls += "reward "; }
+        void onAdsVideoClosed() override { calls += "closed "; }
+        void onAdsVideoFailed() override { calls += "failed "; }
+    } listener;
+    AdsManager* ads = AdsManager::getInstance();
+    ads->setVideoListener(&listener);
+    std::thread([] {
+        AdsManager::onAdsVideoReady();
+        AdsManager::onAdsVideoStarted();
+        AdsManager::onAdsVideoClosed();
+        AdsManager::onAdsInterstitialReady();  // no interstitial listener: nothing
+    }).join();
+    EXPECT_EQ(listener.calls, "");
+    app->drainMainQueue();
+    EXPECT_EQ(listener.calls, "ready started closed ");
+    ads->setVideoListener(nullptr);
 }

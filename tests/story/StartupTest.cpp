@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/TreeQuery.h"
@@ -23,6 +24,21 @@ T* layerOf(engine::Scene* scene) {
         if (T* t = dynamic_cast<T*>(c)) return t;
     return nullptr;
 }
+
+// Whether the story facade existed when the overlay screen manager was first made.
+struct LayerManagerMoment {
+    bool seen = false;
+    bool storyExisted = false;
+    void watch() {
+        engine::setLogSink([this](const std::string& line) {
+            if (line == "no LayerManager instance" && !seen) {
+                seen = true;
+                storyExisted = GameDataManager::_instance != nullptr;
+            }
+        });
+    }
+    ~LayerManagerMoment() { engine::resetLogSink(); }
+};
 
 class StartupTest : public GameFixture {
 protected:
@@ -102,4 +118,34 @@ TEST_F(StartupTest, FirstLanguageButtonStoresTheEmptyChoice) {
     DataManager::getInstance()->saveData("SelectLanguage", "zh", true);
     start->languageBtnCallback(nullptr, 0);
     EXPECT_EQ(DataManager::getInstance()->loadData("SelectLanguage", "?", true), "");
+}
+
+TEST_F(StartupTest, FirstRunMakesTheStoryBeforeTheOverlayScreens) {
+    LayerManagerMoment moment;
+    moment.watch();
+    app->advance(3.5f);
+    StartScene* start = layerOf<StartScene>(running());
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(GameDataManager::_instance, nullptr) << "nothing of the story before the start";
+    start->languageBtnCallback(nullptr, 0);
+    EXPECT_NE(GameDataManager::_instance, nullptr);
+    app->advance(1.2f);
+    OpeningScene::getInstance()->finish();
+    app->advance(0.7f);
+    ASSERT_TRUE(moment.seen);
+    EXPECT_TRUE(moment.storyExisted);
+}
+
+TEST_F(StartupTest, LaterRunsMakeTheOverlayScreensBeforeTheStory) {
+    DataManager::getInstance()->saveData("isFirstTime", false, true);
+    GameDataManager::resetInstance();
+    LayerManagerMoment moment;
+    moment.watch();
+    lifecycle = AppLifecycle::create();
+    ASSERT_TRUE(lifecycle->didFinishLaunching());
+    app->advance(3.5f);
+    ASSERT_NE(layerOf<MainScene>(running()), nullptr);
+    ASSERT_TRUE(moment.seen);
+    EXPECT_FALSE(moment.storyExisted);
+    EXPECT_NE(GameDataManager::_instance, nullptr);
 }
