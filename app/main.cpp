@@ -132,6 +132,7 @@ bool Program::setUp(int argc, char** argv) {
         log("app: no renderer");
         return false;
     }
+    log("app: %dx%d frame, %s renderer", _frameW, _frameH, _renderer->name());
     _renderer->setViewScale(d->getScale(), d->getScale());
     d->setRenderer(_renderer.get());
 

@@ -96,6 +96,19 @@ TEST_F(ScrollViewTest, WithBounceADragOvershootsAndSpringsBack) {
     EXPECT_EQ(view->getInnerContainerPosition(), Vec2(0, -600));
 }
 
+TEST_F(ScrollViewTest, InertiaOnlyWhenSwitchedOn) {
+    app.drag(Vec2(250, 200), Vec2(250, 300), 2);
+    const float still = view->getInnerContainerPosition().y;
+    app.advance(0.5f);
+    EXPECT_EQ(view->getInnerContainerPosition().y, still);  // off by default: stops with the finger
+    view->setInertiaScrollEnabled(true);
+    app.drag(Vec2(250, 200), Vec2(250, 300), 2);
+    const float released = view->getInnerContainerPosition().y;
+    app.advance(0.5f);
+    EXPECT_GT(view->getInnerContainerPosition().y, released);  // keeps gliding
+    EXPECT_LE(view->getInnerContainerPosition().y, 0);
+}
+
 TEST_F(ScrollViewTest, ADragPastTheThresholdCancelsTheChildButton) {
     Button* b = Button::create("b/row.png");
     b->setPosition(Vec2(150, 900));  // inside the container, visible at the top of the view
