@@ -29,6 +29,17 @@ void GiftLayer::init(int chara, int picture, bool storyFlag, bool stillFlag, boo
     _spare = spare;
     _pagesShown = 0;
     setOpacity(255);
+
+    // Each new number of good endings is reported once.
+    GameDataManager* data = GameDataManager::getInstance();
+    int goodEnds = 0;
+    for (int c = 0; c < 10; ++c)
+        if (data->isFinish(c) && data->getMotion(c) >= 80) ++goodEnds;
+    DataManager* store = DataManager::getInstance();
+    if (goodEnds > store->loadData("SENT_TRACKING_MESSAGE_GOOD_END", 0, true)) {
+        Game::getInstance()->trackEvent("complete_" + std::to_string(goodEnds));
+        store->saveData("SENT_TRACKING_MESSAGE_GOOD_END", goodEnds, true);
+    }
     if (engine::Node* old = rootNode.get()) old->removeFromParent();
     engine::Node* root = engine::Node::create();
     addChild(root);

@@ -8,7 +8,11 @@
 
 namespace engine {
 class Scene;
+class Label;
+namespace ui {
+class EditBox;
 }
+}  // namespace engine
 
 class OpeningScene : public engine::Layer {
 public:
@@ -20,6 +24,8 @@ public:
     static OpeningScene* getInstance() { return _instance; }
 
     virtual bool init(bool replay, CloseCallback callback);
+    // The name frame: the plate, the name field and its confirm button.
+    void createNameFrame();
     void confirmBtnCallback(engine::Ref* sender);
     // The end of the prologue: into the main scene.
     void finish();
@@ -34,6 +40,8 @@ protected:
     bool _replay = false;
     bool _finished = false;
     CloseCallback _closeCallback;
+    engine::ui::EditBox* _nameBox = nullptr;
+    engine::Label* _warningLabel = nullptr;
 
     static OpeningScene* _instance;
 };

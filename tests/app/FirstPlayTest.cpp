@@ -5,6 +5,8 @@
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/TreeQuery.h"
+#include "engine/ui/EditBox.h"
+#include "framework/DataManager.h"
 #include "home/MainLayer.h"
 #include "story/AppLifecycle.h"
 #include "story/GameDataManager.h"
@@ -27,7 +29,18 @@ TEST_F(FirstPlayTest, LanguageChoicePrologueHomeChatAndAnAnswer) {
     app->tapNode(japanese);
     app->advance(1.2f);
     ASSERT_NE(OpeningScene::getInstance(), nullptr);
-    app->tap(engine::Vec2(320, 480));  // the placeholder prologue ends on a tap
+    engine::Node* confirm = engine::findByPicture(director->getRunningScene(), "btn_name_off.png");
+    ASSERT_NE(confirm, nullptr);
+    app->tapNode(confirm);  // no name yet: a warning, and the prologue stays
+    app->advance(0.7f);
+    ASSERT_NE(OpeningScene::getInstance(), nullptr);
+    auto* box = dynamic_cast<engine::ui::EditBox*>(
+        engine::findAll(director->getRunningScene(), [](engine::Node* n) { return dynamic_cast<engine::ui::EditBox*>(n); })
+            .at(0));
+    ASSERT_NE(box, nullptr);
+    box->typeText("Mika%s😀");
+    app->tapNode(confirm);
+    EXPECT_EQ(DataManager::getInstance()->loadData("myname", "", true), "Mika%s😀");
     app->advance(0.7f);
     ASSERT_NE(MainLayer::getInstance(), nullptr);
 
@@ -52,4 +65,5 @@ TEST_F(FirstPlayTest, LanguageChoicePrologueHomeChatAndAnAnswer) {
     app->tapNode(answer);
     EXPECT_EQ(story->getAnswered(0), answeredBefore + 1);
     EXPECT_NE(story->getMotion(0), 50);
+    EXPECT_NE(story->getQ(0, 0, false).find("Mika%s😀"), std::string::npos) << "the name is put in as it stands";
 }
