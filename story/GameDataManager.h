@@ -71,6 +71,8 @@ public:
     // The script text of message k as it ships, without the player's name (k = -1: the
     // current message). Marker decisions are taken from this text, never from shown text.
     std::string getQScript(int character, int k);
+    std::string getChoiceScript(int character, int slot);
+    std::string getAScript(int character, int k);
     std::string getOnlyChoice(int character);
     std::string getLogu(int character, int k);
     std::string getMail(int character, int line, int mail);

@@ -211,9 +211,7 @@ void MessageManager::process(float) {
             const int arrived = answeredCount;
             newMessage();
             shiftAnswer();
-            const std::string text = rawQ(arrived);
-            switch (StoryScript::hasMarker(text) ? StoryScript::messageKind(text)
-                                                 : StoryScript::MessageKind::Question) {
+            switch (StoryScript::messageKind(rawQ(arrived))) {
                 case StoryScript::MessageKind::NoAnswer:
                     endOneMessage();
                     randWait(true);
@@ -486,6 +484,17 @@ std::string MessageManager::withName(const std::string& raw) {
 
 std::string MessageManager::getQScript(int k) { return rawQ(k); }
 
+std::string MessageManager::getChoiceScript(int slot) {
+    if (slot < 0 || slot > 2) return std::string();
+    const std::string raw = rawA(newestAnswer, choicePos[slot]);
+    return isEndOfA(raw) ? std::string() : raw;
+}
+
+std::string MessageManager::getAScript(int k) {
+    const int list = k < 0 ? newestAnswer : k;
+    return rawA(list, store().loadData(key("answer_%s_%d_%d", dataSet.c_str(), characterIndex, list), 0, true));
+}
+
 std::string MessageManager::getQ(int k) {
     const std::string raw = rawQ(k);
     if (isEndOfQ(raw)) return raw;
@@ -493,17 +502,14 @@ std::string MessageManager::getQ(int k) {
 }
 
 std::string MessageManager::getA(int k) {
-    const int list = k < 0 ? newestAnswer : k;
-    const int choice = store().loadData(key("answer_%s_%d_%d", dataSet.c_str(), characterIndex, list), 0, true);
-    const std::string raw = rawA(list, choice);
+    const std::string raw = getAScript(k);
     if (isEndOfA(raw)) return raw;
     return withName(raw);
 }
 
 std::string MessageManager::getChoice(int slot) {
-    if (slot < 0 || slot > 2) return std::string();
-    const std::string raw = rawA(newestAnswer, choicePos[slot]);
-    if (isEndOfA(raw)) return std::string();
+    const std::string raw = getChoiceScript(slot);
+    if (raw.empty()) return raw;
     return withName(raw);
 }
 

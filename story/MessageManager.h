@@ -60,6 +60,10 @@ public:
     // The script text of message k exactly as it ships (k = -1: the current message), for
     // marker decisions; the key text past the end.
     std::string getQScript(int k);
+    // The same for the choice at a display slot ("" when absent) and for answer k's chosen
+    // choice (the key text when absent).
+    std::string getChoiceScript(int slot);
+    std::string getAScript(int k);
 
     // ---- chat texts ----
     std::string getLastMessage();

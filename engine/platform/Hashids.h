@@ -1,6 +1,7 @@
 #pragma once
 // Hashids: short codes for lists of non-negative numbers under a salt, a minimum length and an
 // alphabet, following the published scheme (so codes match other implementations of it).
+// Salt and alphabet are taken byte by byte, which matches the reference for ASCII texts.
 #include <cstdint>
 #include <string>
 #include <string_view>

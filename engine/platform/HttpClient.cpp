@@ -213,9 +213,12 @@ void HttpClient::run() {
     bool queueBusy = false;
     auto finishOne = [&](std::unique_ptr<Job> job, bool ok, long status, std::string err) {
         if (job->queued) queueBusy = false;
+        {
+            // Counted down first, so no reply is seen on the main thread while still counted.
+            std::lock_guard<std::mutex> lock(_mutex);
+            --_pending;
+        }
         post(std::move(job), ok, status, std::move(err));
-        std::lock_guard<std::mutex> lock(_mutex);
-        --_pending;
     };
     while (true) {
         std::vector<std::unique_ptr<Job>> toStart;

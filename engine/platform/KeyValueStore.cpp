@@ -126,7 +126,7 @@ bool KeyValueStore::openFile(const std::string& path) {
     int rc = sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return false;
     sqlite3_extended_result_codes(_db, 1);
-    sqlite3_busy_timeout(_db, 2000);
+    sqlite3_busy_timeout(_db, _busyMs);
     if (!exec("PRAGMA journal_mode=WAL")) return false;
     if (!exec("PRAGMA synchronous=NORMAL")) return false;
     if (!exec("CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value)")) return false;
@@ -172,6 +172,11 @@ bool KeyValueStore::open(const std::string& path) {
     openInMemory();
     _path = path;
     return false;
+}
+
+void KeyValueStore::setBusyTimeoutMs(int ms) {
+    _busyMs = ms;
+    if (_db) sqlite3_busy_timeout(_db, ms);
 }
 
 bool KeyValueStore::openDefault() { return open(fileUtils().getWritablePath() + kFileName); }

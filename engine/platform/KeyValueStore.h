@@ -49,6 +49,9 @@ public:
     bool isOpen() const { return _db != nullptr; }
     bool isPersistent() const { return _persistent; }
     const std::string& path() const { return _path; }
+    // How long a write waits for another connection's lock before it counts as failed
+    // (default 2000 ms; applies to the open database and later opens).
+    void setBusyTimeoutMs(int ms);
     // Where the last damaged file was moved ("" when none).
     const std::string& movedAsidePath() const { return _movedAside; }
 
@@ -113,6 +116,7 @@ private:
     std::unordered_map<std::string, bool> _dirty;
     bool _replay = false;
     std::thread::id _owner;
+    int _busyMs = 2000;
 };
 
 // The process-wide store. Opened on first use in the writable folder ("store.db"); never null.

@@ -131,11 +131,21 @@ void Node::addChild(Node* child, int localZOrder, const std::string& name) {
 }
 
 void Node::detachChild(Node* child, size_t index, bool cleanup) {
+    // A hook that removes the child again (from its own onExit) must not start a second removal.
+    if (child->_detaching) return;
+    child->_detaching = true;
     if (_running) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
     if (cleanup) child->cleanup();
+    child->_detaching = false;
+    // The hooks may have added or removed siblings (or this very child): find it again.
+    if (index >= _children.size() || _children[index] != child) {
+        auto it = std::find(_children.begin(), _children.end(), child);
+        if (it == _children.end()) return;
+        index = static_cast<size_t>(it - _children.begin());
+    }
     child->_parent = nullptr;
     _children.erase(_children.begin() + static_cast<std::ptrdiff_t>(index));
     // Callers up the stack may still be inside the child (its own click or action): free it at the
@@ -160,8 +170,14 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    // Hooks of a removed child may add or remove siblings; take them one at a time from the back.
-    while (!_children.empty()) detachChild(_children.back(), _children.size() - 1, cleanup);
+    // Hooks of a removed child may add or remove siblings; work from a retained snapshot, last first.
+    std::vector<RefPtr<Node>> kids(_children.begin(), _children.end());
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+        Node* c = it->get();
+        if (c->_parent != this) continue;
+        auto pos = std::find(_children.begin(), _children.end(), c);
+        if (pos != _children.end()) detachChild(c, static_cast<size_t>(pos - _children.begin()), cleanup);
+    }
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup) {

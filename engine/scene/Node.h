@@ -213,6 +213,7 @@ protected:
     bool _paused = false;
     bool _transitionFinished = false;
     bool _updateScheduled = false;
+    bool _detaching = false;
 };
 
 }  // namespace engine

@@ -11,11 +11,9 @@
 
 namespace engine {
 namespace {
-template <class F>
-Sprite* make(F&& initializer) {
-    struct Maker : Sprite {};
-    auto* s = new Maker();
-    if (!initializer(s)) {
+// Autoreleased when `ok`, else freed.
+Sprite* finish(Sprite* s, bool ok) {
+    if (!ok) {
         s->release();
         return nullptr;
     }
@@ -27,25 +25,32 @@ Sprite* make(F&& initializer) {
 Sprite::Sprite() { _anchor = Vec2(0.5f, 0.5f); }
 
 Sprite* Sprite::create() {
-    return make([](Sprite* s) { return s->init(); });
+    auto* s = new Sprite();
+    return finish(s, s->init());
 }
 Sprite* Sprite::create(const std::string& path) {
-    return make([&](Sprite* s) { return s->initWithFile(path); });
+    auto* s = new Sprite();
+    return finish(s, s->initWithFile(path));
 }
 Sprite* Sprite::create(const std::string& path, const Rect& rect) {
-    return make([&](Sprite* s) { return s->initWithFile(path, rect); });
+    auto* s = new Sprite();
+    return finish(s, s->initWithFile(path, rect));
 }
 Sprite* Sprite::create(const PolygonInfo& info) {
-    return make([&](Sprite* s) { return s->initWithFile(info.filename, info.rect); });
+    auto* s = new Sprite();
+    return finish(s, s->initWithFile(info.filename, info.rect));
 }
 Sprite* Sprite::createWithTexture(Texture* texture) {
-    return make([&](Sprite* s) { return s->initWithTexture(texture, Rect::ZERO, false); });
+    auto* s = new Sprite();
+    return finish(s, s->initWithTexture(texture, Rect::ZERO, false));
 }
 Sprite* Sprite::createWithTexture(Texture* texture, const Rect& rect, bool rotated) {
-    return make([&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
+    auto* s = new Sprite();
+    return finish(s, s->initWithTexture(texture, rect, rotated));
 }
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-    return make([&](Sprite* s) { return s->initWithSpriteFrame(frame); });
+    auto* s = new Sprite();
+    return finish(s, s->initWithSpriteFrame(frame));
 }
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
     return createWithSpriteFrame(SpriteFrameCache::getInstance().getSpriteFrameByName(name));

@@ -9,6 +9,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/director/MainQueue.h"
+#include "engine/scene/FontLibrary.h"
 #include "engine/scene/Image.h"
 #include "engine/scene/ImageCache.h"
 #include "engine/scene/Node.h"
@@ -75,8 +76,16 @@ void TestApp::setUp(const Options& o) {
     _http->setConnectTimeoutMs(2000);
     _http->setTotalTimeoutMs(5000);
     setHttpClient(_http.get());
+    setDevice(&_device);
+    setStoreReview(&_storeReview);
+    setInstallAttribution(&_attribution);
+    setGameServices(&_gameServices);
     d.setWritablePath(_writable);
     d.setRenderer(&_renderer);
+    if (o.fixedFontMetrics) {
+        _fixedMetrics = true;
+        FontLibrary::instance().setFixedMetrics(true);
+    }
     setFrameSize(o.frameSize);
     setSafeAreaInsets(o.insets);
 }
@@ -91,12 +100,17 @@ TestApp::~TestApp() {
     clearMainQueue();
     drainPool();
     setHttpClient(nullptr);
+    setDevice(nullptr);
+    setStoreReview(nullptr);
+    setInstallAttribution(nullptr);
+    setGameServices(nullptr);
     _audio.shutdown();
     setAudioEngine(nullptr);
     _store.close();
     setKeyValueStore(nullptr);
     setSettings(nullptr);
     setFileUtils(nullptr);
+    if (_fixedMetrics) FontLibrary::instance().setFixedMetrics(false);
     // Pictures of this test's folders must not answer the next test's lookups.
     ImageCache::getInstance().clear();
     setClock(nullptr);

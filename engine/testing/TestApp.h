@@ -2,8 +2,8 @@
 // Test harness: a headless director (null renderer) on the virtual clock with a seeded or
 // scripted random source; file utilities over the demo resource pack plus a temporary resource
 // folder for pictures a test makes; a temporary writable folder holding the key-value store;
-// the settings of the pack; a recording audio engine; an HTTP client with short timeouts; and
-// captured log lines. Helpers drive frames and touches. Construct one per test; the destructor
+// the settings of the pack; a recording audio engine; an HTTP client with short timeouts;
+// recording device and plug-in stand-ins; and captured log lines. Helpers drive frames and touches. Construct one per test; the destructor
 // puts every process-wide piece back.
 #include <functional>
 #include <memory>
@@ -15,9 +15,11 @@
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
 #include "engine/platform/AudioEngine.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/platform/Plugins.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/Renderer.h"
 #include "engine/testing/LogCapture.h"
@@ -41,6 +43,9 @@ public:
         bool echoLogs = false;  // also print captured lines to stderr
         // The key-value store as "store.db" in the writable folder; otherwise in memory.
         bool storeOnDisk = false;
+        // Labels measure with fixed metrics (advance = size for non-ASCII, 0.5 x size for
+        // ASCII, line height 1.2 x size), for layouts computed by hand.
+        bool fixedFontMetrics = false;
     };
     TestApp();
     explicit TestApp(const Options& options);
@@ -63,6 +68,11 @@ public:
     Settings& settings() { return _settings; }
     RecordingAudioEngine& audio() { return _audio; }
     HttpClient& http() { return *_http; }
+    // Fresh recording stand-ins, installed process-wide for the test.
+    Device& device() { return _device; }
+    StoreReview& storeReview() { return _storeReview; }
+    InstallAttribution& installAttribution() { return _attribution; }
+    GameServices& gameServices() { return _gameServices; }
     const std::string& resourceDir() const { return _resourceDir; }
     // A temporary resource folder searched before the pack, with a trailing '/'.
     const std::string& testResourcePath() const { return _testResources; }
@@ -117,7 +127,12 @@ private:
     Settings _settings;
     RecordingAudioEngine _audio;
     std::unique_ptr<HttpClient> _http;
+    Device _device;
+    StoreReview _storeReview;
+    InstallAttribution _attribution;
+    GameServices _gameServices;
     double _clockRemainder = 0;
+    bool _fixedMetrics = false;
 };
 
 }  // namespace engine

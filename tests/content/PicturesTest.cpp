@@ -109,7 +109,7 @@ const Fixed kFixed[] = {
 const char* const kPrefixes[] = {"", "sh/", "zh/"};
 
 std::string two(int v) {
-    char buf[8];
+    char buf[16];
     std::snprintf(buf, sizeof buf, "%02d", v);
     return buf;
 }

@@ -163,6 +163,22 @@ TEST_F(Answers, OneChoiceQuestionTakesTheSingleChoicePath) {
     EXPECT_FALSE(mm(6).isOnlyChoice);
 }
 
+TEST_F(Answers, LastOneChoiceListEndsTheStoryBelow80LikeAnyOther) {
+    // Character 7: a one-choice question with the last answer list, then one more message.
+    prepare(7, 1, 50);
+    ASSERT_TRUE(deliver(7));
+    EXPECT_TRUE(gdm().checkAnswer(7, 0));
+    EXPECT_EQ(gdm().getMotion(7), 70);
+    EXPECT_TRUE(gdm().isFinish(7)) << "as a restart would decide";
+    restart();
+    EXPECT_TRUE(gdm().isFinish(7));
+
+    prepare(7, 1, 60);
+    ASSERT_TRUE(deliver(7));
+    gdm().checkAnswer(7, 0);
+    EXPECT_FALSE(gdm().isFinish(7)) << "80: the story goes on";
+}
+
 TEST_F(Answers, StillClosesOnlyItsOwnMessageAlsoAfterARetry) {
     // Character 5: a question, a still, a question, a video, a question.
     prepare(5, 0, 50);

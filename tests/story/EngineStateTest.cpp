@@ -112,6 +112,12 @@ TEST_F(EngineState, InitBadgeState) {
     EXPECT_EQ(mm(4).readedTime, -1);
 }
 
+TEST_F(EngineState, RetryOfAllRestartsEveryStory) {
+    GameDataManager& g = restart();
+    g.switchOrRetry(-1);
+    for (int c = 0; c < 10; ++c) EXPECT_TRUE(mm(c).useNow) << c;
+}
+
 TEST_F(EngineState, MergedRedrawCodesLeaveLowerOnesPending) {
     GameDataManager& g = restart();
     for (int c = 0; c < 10; ++c) mm(c).refreshCode = 0;
@@ -153,6 +159,14 @@ TEST_F(EngineState, PlayerNameIsShownButNeverReadAsMarkerFormatOrKey) {
     EXPECT_EQ(gdm().getLastMessage(0), "Hello noAnswer|%s %d %name UNLOCK_END_01|mail|! I'm Aoi.");
     EXPECT_EQ(gdm().getLogu(0, 0), "Did noAnswer|%s %d %name UNLOCK_END_01|mail| like me? I'm 100% unsure...");
     EXPECT_FALSE(gdm().getUnlockEnd(1));
+
+    // Choices: the screens show the filled text and take markers from the script text.
+    mm(0).newestAnswer = 5;
+    mm(0).choicePos[0] = 0;
+    EXPECT_EQ(gdm().getChoice(0, 0), "Bye, noAnswer|%s %d %name UNLOCK_END_01|mail| out!");
+    EXPECT_EQ(gdm().getChoiceScript(0, 0), "Bye, %name out!");
+    EXPECT_EQ(gdm().getAScript(0, 5), "Bye, %name out!");
+    mm(0).newestAnswer = 0;
 
     // An answer text whose only content is the name cannot end the answer lists.
     saveText("myname", "M_A");

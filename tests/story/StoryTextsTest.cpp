@@ -203,6 +203,17 @@ TEST_F(StoryTexts, ChoicesFollowTheDisplayOrder) {
     at(0, 8, true);  // the one-choice list
     EXPECT_EQ(g.getChoiceNum(0), 1);
     EXPECT_EQ(g.getChoicePos(0, 0), 2);
+
+    // A list with choices 0 and 1 only: three slots, the one of choice 2 empty; taking it
+    // still applies choice 2's change.
+    MessageManager& two = at(9, 0, true, 50);
+    two.choicePos[0] = 1;
+    two.choicePos[1] = 2;
+    two.choicePos[2] = 0;
+    EXPECT_EQ(g.getChoiceNum(9), 3);
+    EXPECT_EQ(g.getChoice(9, 1), "");
+    EXPECT_TRUE(g.checkAnswer(9, 1));
+    EXPECT_EQ(g.getMotion(9), 60);
 }
 
 }  // namespace

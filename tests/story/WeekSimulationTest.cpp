@@ -74,7 +74,7 @@ TEST_F(WeekSimulation, EveryStoryAdvancesToAnEndingAndOnlyKnownKeysAreWritten) {
 
     for (int t = 0; t < kWeek; ++t) {
         clock.advance(1);
-        if (t == 3 * 24 * 3600) restart();  // the process is started again
+        if (t == 2 * 3600 || t == 3 * 24 * 3600) restart();  // the process is started again
         GameDataManager& g = gdm();
         g.process(1.0f / 60);
         g.isNewRefresh();
@@ -107,7 +107,9 @@ TEST_F(WeekSimulation, EveryStoryAdvancesToAnEndingAndOnlyKnownKeysAreWritten) {
     for (int c = 0; c < 10; ++c) {
         EXPECT_TRUE(gdm().isUnlock(c)) << c;
         EXPECT_TRUE(gdm().isFinish(c)) << c;
-        if (c % 2 == 0) EXPECT_TRUE(everGood[c]) << "the best answers end well: " << c;
+        if (c % 2 == 0) {
+            EXPECT_TRUE(everGood[c]) << "the best answers end well: " << c;
+        }
         good += everGood[c] ? 1 : 0;
         EXPECT_LE(retries[c], 1);
     }

@@ -10,6 +10,7 @@
 #include "engine/director/MainQueue.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/Settings.h"
 
 using engine::AudioEngine;
 using engine::AudioState;
@@ -140,6 +141,17 @@ TEST_F(SdlAudioTest, PreloadReportsLaterNeverSynchronously) {
     EXPECT_EQ(results, (std::vector<bool>{true, false}));
     audio.uncacheAll();
     EXPECT_NE(audio.play("short.wav", false, 1), AudioEngine::kInvalidId);
+}
+
+TEST(SdlAudio, SwitchedOffInTheSettingsEveryPlayFails) {
+    engine::Settings s;
+    s.setBool("audio.enabled", false);
+    engine::setSettings(&s);
+    engine::SdlAudioEngine audio;
+    EXPECT_EQ(audio.play("anything.wav", false, 1), AudioEngine::kInvalidId);
+    EXPECT_EQ(audio.play("anything.wav", true, 1), AudioEngine::kInvalidId);
+    EXPECT_FALSE(audio.isOpen());
+    engine::setSettings(nullptr);
 }
 
 TEST(RecordingAudio, RecordsAndLetsTestsDriveFinishes) {

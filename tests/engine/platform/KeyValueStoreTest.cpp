@@ -9,6 +9,7 @@
 #include <random>
 
 #include <rapidjson/document.h>
+#include <sqlite3.h>
 
 #include "TempDir.h"
 #include "engine/base/Log.h"
@@ -199,6 +200,41 @@ TEST(KeyValueStore, DamagedFileIsMovedAsideNotDeleted) {
     KeyValueStore again;
     ASSERT_TRUE(again.open(path));
     EXPECT_EQ(again.getText("k"), "v");
+}
+
+TEST(KeyValueStore, FailedWritesStayReadableAndAreWrittenAtALaterFlush) {
+    platformtest::TempDir dir;
+    std::string path = dir.file("store.db");
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(path));
+    s.setBusyTimeoutMs(10);
+    s.setText("before", "1");
+    ASSERT_TRUE(s.flush());
+
+    // Another connection holds the write lock: writes and the flush fail, values stay readable.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::vector<std::string> lines;
+    engine::setLogSink([&](const std::string& l) { lines.push_back(l); });
+    s.setText("during", "2");
+    s.setInt("count", 7);
+    s.remove("before");
+    EXPECT_FALSE(s.flush());
+    engine::resetLogSink();
+    EXPECT_FALSE(lines.empty());
+    EXPECT_EQ(s.getText("during"), "2");
+    EXPECT_FALSE(s.has("before"));
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(s.flush());
+    s.close();
+    KeyValueStore again;
+    ASSERT_TRUE(again.open(path));
+    EXPECT_EQ(again.getText("during"), "2");
+    EXPECT_EQ(again.getInt32("count"), 7);
+    EXPECT_FALSE(again.has("before"));
 }
 
 TEST(KeyValueStore, UnopenableFolderRunsInMemory) {

@@ -240,3 +240,43 @@ TEST_F(NodeTest, LiveNodesAreCountedByClass) {
     EXPECT_EQ(Node::liveNodeCount("engine::Node"), before);
 }
 #endif
+
+TEST_F(NodeTest, ExitHooksThatRemoveSiblingsOrThemselvesDoNotConfuseRemoval) {
+    struct Greedy : Node {
+        Node* victim = nullptr;
+        bool self = false;
+        bool all = false;
+        void onExit() override {
+            Node::onExit();
+            if (victim) victim->removeFromParent();
+            if (self) removeFromParent();
+            if (all && getParent()) getParent()->removeAllChildren();
+        }
+    };
+    Scene* scene = app.runEmptyScene();
+    Node* first = named("first");
+    auto* greedy = new Greedy();
+    greedy->autorelease();
+    greedy->setName("greedy");
+    Node* last = named("last");
+    scene->addChild(first);
+    scene->addChild(greedy);
+    scene->addChild(last);
+    greedy->victim = first;
+    scene->removeChild(greedy);
+    EXPECT_EQ(names(scene), std::vector<std::string>{"last"});
+    auto* selfish = new Greedy();
+    selfish->autorelease();
+    selfish->self = true;
+    scene->addChild(selfish);
+    scene->removeAllChildren();
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    auto* emptier = new Greedy();
+    emptier->autorelease();
+    emptier->all = true;
+    scene->addChild(named("a"));
+    scene->addChild(emptier);
+    scene->addChild(named("b"));
+    emptier->removeFromParent();
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}

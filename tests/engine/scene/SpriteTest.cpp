@@ -44,6 +44,9 @@ TEST_F(SpriteTest, ContentSizeIsThePicturesPixelSizeAndPathIsReadable) {
     EXPECT_EQ(s->getAnchorPoint(), Vec2(0.5f, 0.5f));
     EXPECT_EQ(s->getTexturePath(), "pics/wide.png");
     EXPECT_EQ(s->getTexture()->getImage()->alphaAt(0, 0), 255);
+#ifndef NDEBUG
+    EXPECT_EQ(Node::liveNodeCount("engine::Sprite"), 1);
+#endif
     // Repeated lookups share one decoded picture.
     EXPECT_EQ(Sprite::create("pics/wide.png")->getTexture(), s->getTexture());
 }

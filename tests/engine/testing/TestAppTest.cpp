@@ -5,6 +5,8 @@
 #include "engine/base/Log.h"
 #include "engine/director/MainQueue.h"
 #include "engine/director/TouchDispatcher.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/FontLibrary.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -103,4 +105,23 @@ TEST(TestApp, ClockFollowsFramesAndEverythingIsPutBack) {
     EXPECT_EQ(&engine::clock(), before);
     EXPECT_EQ(pendingMainQueue(), 0);
     EXPECT_EQ(Director::getInstance()->getRunningScene(), nullptr);
+}
+
+TEST(TestApp, OptionsForFrameInsetsAndFixedFontMetrics) {
+    TestApp::Options o;
+    o.frameSize = Size(1080, 1920);
+    o.insets.top = 90;
+    o.fixedFontMetrics = true;
+    {
+        TestApp app(o);
+        EXPECT_NEAR(app.director().getVisibleSize().height, 1137.78, 0.01);
+        EXPECT_EQ(app.director().getSafeAreaInsets().top, 90);
+        EXPECT_TRUE(FontLibrary::instance().fixedMetrics());
+        EXPECT_TRUE(app.store().isOpen());
+        EXPECT_FALSE(app.store().isPersistent());
+        ASSERT_TRUE(app.makeFile("config/extra.txt", "hello"));
+        EXPECT_EQ(fileUtils().getStringFromFile("config/extra.txt"), "hello");
+        EXPECT_FALSE(app.makeFile("../escape.txt", "x"));
+    }
+    EXPECT_FALSE(FontLibrary::instance().fixedMetrics());
 }
