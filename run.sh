@@ -9,6 +9,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 ./scripts/setup.sh
 build=build/release
 jobs="$(nproc 2>/dev/null || echo 4)"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j "$jobs" --target chatstory
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTS=OFF >/dev/null
+# The whole tree: the program and the resource folder it reads (generated pictures and sounds).
+cmake --build "$build" -j "$jobs"
 exec "$build/app/chatstory" "$@"

@@ -22,7 +22,7 @@ bool parseDouble(const char* s, double& out) {
 const char* appUsage() {
     return "usage: chatstory [--headless] [--frames N] [--screenshot FILE] [--window WxH]\n"
            "                 [--data-dir DIR] [--resources DIR] [--settings FILE]\n"
-           "                 [--time-scale X] [--test-scene]\n"
+           "                 [--set KEY=VALUE] [--time-scale X] [--test-scene]\n"
            "keys: F9 sends the app to the background and back; F12 saves a screenshot";
 }
 
@@ -72,6 +72,12 @@ bool parseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
         } else if (a == "--settings") {
             if (!value(v)) return false;
             o.settings = v;
+        } else if (a == "--set") {  // KEY=VALUE for the settings (read there)
+            if (!value(v)) return false;
+            if (!std::strchr(v, '=')) {
+                error = "--set needs KEY=VALUE";
+                return false;
+            }
         } else if (a == "--time-scale") {
             if (!value(v)) return false;
             if (!parseDouble(v, o.timeScale) || !(o.timeScale > 0) || o.timeScale > 1e6) {

@@ -111,8 +111,11 @@ void MessageManager::init(int character, const std::string& set) {
 
     // The answer lists consumed so far: one per message closed by an answer.
     newestAnswer = 0;
-    for (int k = 0; k < answeredCount; ++k)
-        if (StoryScript::isAnsweredMessage(rawQ(k))) ++newestAnswer;
+    for (int k = 0; k < answeredCount; ++k) {
+        const std::string text = rawQ(k);
+        if (isEndOfQ(text)) break;  // a count past the script's end
+        if (StoryScript::isAnsweredMessage(text)) ++newestAnswer;
+    }
 
     const std::string current = rawQ(-1);
     isAuto = StoryScript::hasMarker(current) && StoryScript::firstMarker(current) == "auto";

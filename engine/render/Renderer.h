@@ -8,6 +8,7 @@
 namespace engine {
 
 class Image;
+class OffscreenTarget;
 
 class Renderer {
 public:
@@ -19,6 +20,13 @@ public:
     // The pixels of the frame last executed (rows top to bottom), or null. The caller owns the
     // returned image (an autoreleased object).
     virtual Image* readFramePixels() { return nullptr; }
+    // Runs a list that draws only into render targets (the frame is left as it is).
+    virtual void executeOffscreen(const DrawList& list) { (void)list; }
+    // The pixels of a render target (rows top to bottom, autoreleased), or null.
+    virtual Image* readBack(OffscreenTarget* target) {
+        (void)target;
+        return nullptr;
+    }
 
     // State for custom commands: the scissor rectangle in design points.
     virtual void setScissorEnabled(bool on) { _scissorOn = on; }

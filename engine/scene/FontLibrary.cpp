@@ -9,6 +9,7 @@
 #include <rapidjson/document.h>
 
 #include "engine/base/Log.h"
+#include "engine/base/Text.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Settings.h"
 
@@ -199,10 +200,45 @@ float Font::width(std::string_view utf8) const {
         }
         return w + 2.0f * _outline;
     }
-    std::string text(utf8);
-    int w = 0, h = 0;
-    if (TTF_SizeUTF8(_ttf, text.c_str(), &w, &h) != 0) return 0;
-    return static_cast<float>(w);
+    float total = 0;
+    for (const FontRun& run : fontRuns(*this, utf8)) {
+        const Font& f = run.font ? *run.font : *this;
+        std::string text(utf8.substr(run.begin, run.end - run.begin));
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(f._ttf, text.c_str(), &w, &h) == 0) total += static_cast<float>(w);
+    }
+    return total;
+}
+
+std::vector<FontRun> fontRuns(const Font& primary, std::string_view text) {
+    std::vector<FontRun> runs;
+    if (!primary.ttf()) {
+        runs.push_back({nullptr, 0, text.size()});
+        return runs;
+    }
+    size_t pos = 0;
+    char32_t cp = 0;
+    FontPtr current;
+    size_t start = 0;
+    bool first = true;
+    while (pos < text.size()) {
+        const size_t at = pos;
+        if (!nextCodePoint(text, pos, cp)) break;
+        FontPtr face;
+        if (cp >= 0x20 && !primary.hasGlyph(static_cast<uint32_t>(cp)))
+            face = FontLibrary::instance().fallbackFor(static_cast<uint32_t>(cp), primary.size(), primary.bold(),
+                                                       primary.outline());
+        if (first) {
+            current = face;
+            first = false;
+        } else if (face != current) {
+            runs.push_back({current, start, at});
+            current = face;
+            start = at;
+        }
+    }
+    runs.push_back({current, start, text.size()});
+    return runs;
 }
 
 float Font::lineHeight() const {

@@ -82,6 +82,15 @@ private:
 
 using FontPtr = std::shared_ptr<const Font>;
 
+// A stretch of text drawn with one face: the primary font, or a fallback face for characters
+// the primary one lacks (font null = the primary).
+struct FontRun {
+    FontPtr font;
+    size_t begin = 0, end = 0;
+};
+// Runs of `text` (one run when the primary face has every character).
+std::vector<FontRun> fontRuns(const Font& primary, std::string_view text);
+
 class FontLibrary {
 public:
     static FontLibrary& instance();

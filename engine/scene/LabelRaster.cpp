@@ -96,12 +96,43 @@ SDL_Surface* rasterizeText(std::string_view text, const TextLayout& layout, cons
             blend(os, surface, x, y);
             SDL_FreeSurface(os);
         }
-        SDL_Surface* fs = TTF_RenderUTF8_Blended(ttf, s.c_str(), style.color);
-        blend(fs, surface, x + outline, y + outline);
-        SDL_FreeSurface(fs);
+        // Characters the face lacks come from the fallback faces, run by run.
+        int runX = x + outline;
+        for (const FontRun& run : fontRuns(font, s)) {
+            TTF_Font* face = run.font ? run.font->ttf() : ttf;
+            std::string part = s.substr(run.begin, run.end - run.begin);
+            SDL_Surface* fs = TTF_RenderUTF8_Blended(face, part.c_str(), style.color);
+            blend(fs, surface, runX, y + outline);
+            SDL_FreeSurface(fs);
+            int w = 0, hh = 0;
+            if (TTF_SizeUTF8(face, part.c_str(), &w, &hh) == 0) runX += w;
+        }
     }
     if (outlineFont) TTF_CloseFont(outlineFont);
     return surface;
+}
+
+TextPixels* TextPixels::create(std::string text, TextLayout layout, FontPtr font, const TextRasterStyle& style) {
+    auto* t = new TextPixels();
+    t->_text = std::move(text);
+    t->_layout = std::move(layout);
+    t->_font = std::move(font);
+    t->_style = style;
+    t->_rect = textRasterRect(t->_layout, t->_style);
+    t->autorelease();
+    return t;
+}
+
+TextPixels::~TextPixels() {
+    if (_surface) SDL_FreeSurface(_surface);
+}
+
+SDL_Surface* TextPixels::textPixels() {
+    if (!_made) {
+        _made = true;
+        if (_font) _surface = rasterizeText(_text, _layout, *_font, _style);
+    }
+    return _surface;
 }
 
 }  // namespace engine

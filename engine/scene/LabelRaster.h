@@ -4,8 +4,10 @@
 #include <SDL_pixels.h>
 #include <SDL_surface.h>
 
+#include <string>
 #include <string_view>
 
+#include "engine/render/TextSource.h"
 #include "engine/scene/FontLibrary.h"
 #include "engine/scene/TextLayout.h"
 
@@ -33,5 +35,25 @@ TextRasterRect textRasterRect(const TextLayout& layout, const TextRasterStyle& s
 // its line height.
 SDL_Surface* rasterizeText(std::string_view text, const TextLayout& layout, const Font& font,
                            const TextRasterStyle& style);
+
+// The pixels of one text as a draw command's source: rasterised when a backend first draws it.
+class TextPixels : public TextSource {
+public:
+    static TextPixels* create(std::string text, TextLayout layout, FontPtr font, const TextRasterStyle& style);
+    SDL_Surface* textPixels() override;
+    uint64_t pixelsVersion() const override { return 1; }
+    const TextRasterRect& rect() const { return _rect; }
+
+private:
+    TextPixels() = default;
+    ~TextPixels() override;
+    std::string _text;
+    TextLayout _layout;
+    FontPtr _font;
+    TextRasterStyle _style;
+    TextRasterRect _rect;
+    SDL_Surface* _surface = nullptr;
+    bool _made = false;
+};
 
 }  // namespace engine

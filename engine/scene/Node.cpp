@@ -99,9 +99,15 @@ void Node::addChild(Node* child) {
 
 void Node::addChild(Node* child, int localZOrder) {
     if (!child) return;
-    if (child->_parent || child == this) {
+    if (child->_parent) {
         log("Node::addChild: the child already has a parent");
         return;
+    }
+    for (const Node* a = this; a; a = a->_parent) {
+        if (a == child) {
+            log("Node::addChild: a node cannot be added under itself");
+            return;
+        }
     }
     child->retain();
     child->_parent = this;

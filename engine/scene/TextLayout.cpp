@@ -69,7 +69,51 @@ const char* breakLanguage() {
     return "en";
 }
 
+// Break after code point j: LINEBREAK_MUSTBREAK, LINEBREAK_ALLOWBREAK or LINEBREAK_NOBREAK.
+std::vector<char> breaksAfter(std::string_view text, const std::vector<CodePoint>& cps) {
+    static std::once_flag once;
+    std::call_once(once, [] { init_linebreak(); });
+    std::vector<char> brks(text.size());
+    set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(text.data()), text.size(), breakLanguage(), brks.data());
+    const size_t n = cps.size();
+    std::vector<char> after(n);
+    for (size_t j = 0; j < n; ++j) {
+        char b = brks[cps[j].offset + cps[j].length - 1];
+        if (b == LINEBREAK_INSIDEACHAR) b = LINEBREAK_NOBREAK;
+        if (isNewline(cps[j].value)) b = LINEBREAK_MUSTBREAK;
+        if (b == LINEBREAK_ALLOWBREAK && (noLineEnd(cps[j].value) || (j + 1 < n && noLineStart(cps[j + 1].value))))
+            b = LINEBREAK_NOBREAK;
+        after[j] = b;
+    }
+    // The end of a text is a break opportunity, not a forced break: a following run may go on.
+    if (n) after[n - 1] = isNewline(cps[n - 1].value) ? LINEBREAK_MUSTBREAK : LINEBREAK_ALLOWBREAK;
+    return after;
+}
+
 }  // namespace
+
+std::vector<TextSegment> breakSegments(std::string_view text) {
+    std::vector<TextSegment> out;
+    std::vector<CodePoint> cps = decodeUtf8(text);
+    std::vector<char> after = breaksAfter(text, cps);
+    size_t segStart = 0;
+    for (size_t j = 0; j < cps.size(); ++j) {
+        if (after[j] == LINEBREAK_NOBREAK) continue;
+        TextSegment seg;
+        seg.begin = cps[segStart].offset;
+        size_t contentEnd = j + 1;
+        seg.hardBreak = after[j] == LINEBREAK_MUSTBREAK;
+        if (isNewline(cps[j].value)) contentEnd = j;
+        size_t visEnd = contentEnd;
+        while (visEnd > segStart && isBlank(cps[visEnd - 1].value)) --visEnd;
+        seg.visibleEnd = visEnd > segStart ? cps[visEnd - 1].offset + cps[visEnd - 1].length : seg.begin;
+        seg.blanks = static_cast<int>(contentEnd - visEnd);
+        seg.end = cps[j].offset + cps[j].length;
+        out.push_back(seg);
+        segStart = j + 1;
+    }
+    return out;
+}
 
 std::vector<CodePoint> decodeUtf8(std::string_view s) {
     std::vector<CodePoint> out;
@@ -112,23 +156,9 @@ TextLayout layoutText(std::string_view text, const TextLayoutParams& p) {
         return out;
     }
 
-    static std::once_flag once;
-    std::call_once(once, [] { init_linebreak(); });
-
     std::vector<CodePoint> cps = decodeUtf8(text);
-    std::vector<char> brks(text.size());
-    set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(text.data()), text.size(), breakLanguage(), brks.data());
     const size_t n = cps.size();
-    // Break after code point j: 0 must, 1 allow, 2 none.
-    std::vector<char> after(n);
-    for (size_t j = 0; j < n; ++j) {
-        char b = brks[cps[j].offset + cps[j].length - 1];
-        if (b == LINEBREAK_INSIDEACHAR) b = LINEBREAK_NOBREAK;
-        if (isNewline(cps[j].value)) b = LINEBREAK_MUSTBREAK;
-        if (b == LINEBREAK_ALLOWBREAK && (noLineEnd(cps[j].value) || (j + 1 < n && noLineStart(cps[j + 1].value))))
-            b = LINEBREAK_NOBREAK;
-        after[j] = b;
-    }
+    std::vector<char> after = breaksAfter(text, cps);
     if (n) after[n - 1] = LINEBREAK_MUSTBREAK;
 
     const float maxWidth = p.maxWidth > 0 ? p.maxWidth : 0;

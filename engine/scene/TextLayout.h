@@ -41,6 +41,16 @@ struct TextLayout {
 
 TextLayout layoutText(std::string_view text, const TextLayoutParams& params);
 
+// Break opportunities of a text as segments: visible content [begin, visibleEnd), then
+// `blanks` blank characters (and a line break) up to `end`; `hardBreak` when a line must end
+// after the segment. Rich text flows several texts through these.
+struct TextSegment {
+    size_t begin = 0, visibleEnd = 0, end = 0;
+    int blanks = 0;
+    bool hardBreak = false;
+};
+std::vector<TextSegment> breakSegments(std::string_view text);
+
 // Where each code point of the text sits in a layout: its line and x span. Blanks and line
 // breaks have no box (line = -1).
 struct LetterBox {

@@ -14,6 +14,8 @@ const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("TEST_RESOURCE_DIR", TEST_RESOURCE_DIR_DEFAULT, 0);
+    setenv("TEST_SOURCE_DIR", TEST_SOURCE_DIR_DEFAULT, 0);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

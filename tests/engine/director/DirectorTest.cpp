@@ -11,6 +11,7 @@
 #include "engine/director/Scheduler.h"
 #include "engine/director/TouchDispatcher.h"
 #include "engine/render/DrawList.h"
+#include "engine/scene/Image.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/TestApp.h"
 
@@ -243,4 +244,35 @@ TEST_F(DirectorTest, NoTouchesDuringATransition) {
     app.step(kDt);
     app.tap(Vec2(1, 1));
     EXPECT_EQ(began, 1);
+}
+
+TEST_F(DirectorTest, CaptureWritesThePixelsOfTheNextDrawnFrame) {
+    struct PixelRenderer : NullRenderer {
+        int executed = 0;
+        void execute(const DrawList& list) override {
+            NullRenderer::execute(list);
+            ++executed;
+        }
+        Image* readFramePixels() override {
+            Image* img = Image::create(4, 3);
+            img->setPixel(0, 0, Color4B(10, 20, 30, 255));
+            return img;
+        }
+    } pixels;
+    app.useRenderer(&pixels);
+    app.runEmptyScene();
+    bool ok = false;
+    std::string path;
+    d.captureScreen("capscreen.png", [&](bool o, const std::string& p) {
+        ok = o;
+        path = p;
+    });
+    app.step(kDt);
+    app.step(kDt);
+    app.useRenderer(nullptr);
+    EXPECT_TRUE(ok);
+    RefPtr<Image> back(Image::createWithFile(path));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->getWidth(), 4);
+    EXPECT_EQ(back->pixelAt(0, 0), Color4B(10, 20, 30, 255));
 }

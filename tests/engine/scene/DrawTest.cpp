@@ -93,3 +93,40 @@ TEST_F(DrawTest, ClipStackIntersects) {
     EXPECT_FALSE(list.hasClip());
     EXPECT_EQ(list.size(), 4u);
 }
+
+TEST_F(DrawTest, OnePixelPictureScaledSeparatelyOnEachAxis) {
+    ASSERT_TRUE(app.makePicture("dot.png", 1, 1));
+    struct Case {
+        float sx, sy;
+        Rect box;
+    } cases[] = {
+        {640, 960, {0, 0, 640, 960}},
+        {640, 1, {0, 479.5f, 640, 1}},
+        {1, 30, {319.5f, 465, 1, 30}},
+    };
+    for (const auto& c : cases) {
+        Sprite* s = Sprite::create("dot.png");
+        s->setPosition(320, 480);
+        s->setScale(c.sx, c.sy);
+        scene->addChild(s);
+        EXPECT_EQ(s->getBoundingBox(), c.box);
+        app.step();
+        const auto& cmd = app.renderer().lastList().commands().back();
+        EXPECT_EQ(cmd.vertices[0], c.box.origin);
+        EXPECT_EQ(cmd.vertices[2], Vec2(c.box.getMaxX(), c.box.getMaxY()));
+        s->removeFromParent();
+    }
+}
+
+TEST_F(DrawTest, ColourTintsOnlyTheNodeItself) {
+    LayerColor* parent = LayerColor::create(Color4B(255, 255, 255, 255), 10, 10);
+    parent->setColor(Color3B(51, 51, 51));
+    scene->addChild(parent);
+    Sprite* child = Sprite::create("p.png");
+    parent->addChild(child);
+    app.step();
+    const auto& cmds = app.renderer().lastList().commands();
+    ASSERT_EQ(cmds.size(), 2u);
+    EXPECT_EQ(cmds[0].color, Color4B(51, 51, 51, 255));
+    EXPECT_EQ(cmds[1].color, Color4B(255, 255, 255, 255));
+}

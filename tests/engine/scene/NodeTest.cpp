@@ -87,6 +87,15 @@ TEST_F(NodeTest, AddingAChildThatHasAParentIsRefused) {
     EXPECT_EQ(child->getParent(), a.get());
     EXPECT_EQ(b->getChildrenCount(), 0u);
     EXPECT_TRUE(app.logs().contains("already has a parent"));
+    // Cycles are refused too.
+    RefPtr<Node> top(Node::create());
+    Node* under = Node::create();
+    top->addChild(under);
+    under->addChild(top.get());
+    top->addChild(top.get());
+    EXPECT_EQ(top->getParent(), nullptr);
+    EXPECT_EQ(under->getChildrenCount(), 0u);
+    EXPECT_TRUE(app.logs().contains("under itself"));
 }
 
 TEST_F(NodeTest, ChildPositionIsInParentBottomLeftSpaceWhateverItsAnchor) {

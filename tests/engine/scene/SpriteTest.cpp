@@ -49,6 +49,14 @@ TEST_F(SpriteTest, ContentSizeIsThePicturesPixelSizeAndPathIsReadable) {
 #endif
     // Repeated lookups share one decoded picture.
     EXPECT_EQ(Sprite::create("pics/wide.png")->getTexture(), s->getTexture());
+    // Pictures nobody uses can be dropped; used ones stay.
+    RefPtr<Sprite> keep(s);
+    ImageCache::getInstance().get("pics/small.png");
+    drainPool();
+    size_t before = ImageCache::getInstance().size();
+    ImageCache::getInstance().removeUnused();
+    EXPECT_EQ(ImageCache::getInstance().size(), before - 1);
+    EXPECT_EQ(Sprite::create("pics/wide.png")->getTexture(), s->getTexture());
 }
 
 TEST_F(SpriteTest, SetTextureReplacesInPlaceKeepingScale) {

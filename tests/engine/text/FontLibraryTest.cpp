@@ -117,6 +117,20 @@ TEST_F(FontLibraryTest, BoldUsesTheBoldFileAndFontsAreCached) {
     EXPECT_GT(lib.font("fonts/HiraPro W3.otf", 24, false, 2)->width("abc"), regular->width("abc"));
 }
 
+TEST_F(FontLibraryTest, CharactersTheFaceLacksComeFromTheFallbackFace) {
+    FontPtr f = lib.font("fonts/HiraPro W3.otf", 24);
+    ASSERT_NE(f->ttf(), nullptr);
+    const std::string text = "a\xD7\x90\xD7\x91" "b";  // Hebrew alef, bet: not in the CJK face
+    auto runs = fontRuns(*f, text);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].font, nullptr);
+    ASSERT_NE(runs[1].font, nullptr);
+    EXPECT_EQ(runs[1].font->family(), "DejaVu Sans");
+    EXPECT_EQ(text.substr(runs[1].begin, runs[1].end - runs[1].begin), "\xD7\x90\xD7\x91");
+    EXPECT_NEAR(f->width(text), f->width("a") + runs[1].font->width("\xD7\x90\xD7\x91") + f->width("b"), 1);
+    EXPECT_EQ(fontRuns(*f, "日本語abc").size(), 1u);
+}
+
 TEST(FontTableTest, TheShippedSettingsGiveTheBuiltInTable) {
     const char* res = std::getenv("TEST_RESOURCE_DIR");
     if (!res) res = RESOURCE_DIR_DEFAULT;

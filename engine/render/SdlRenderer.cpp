@@ -1,0 +1,388 @@
+#include "engine/render/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/render/OffscreenTarget.h"
+#include "engine/render/TextSource.h"
+#include "engine/scene/Image.h"
+#include "engine/scene/Texture.h"
+
+namespace engine {
+
+namespace {
+
+SDL_Surface* surfaceOf(Texture* texture) {
+    Image* image = texture ? texture->getImage() : nullptr;
+    return image ? image->getSurface() : nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, int frameWidth, int frameHeight) {
+    if (!window || frameWidth <= 0 || frameHeight <= 0) return nullptr;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) {
+        log("render: no renderer for the window (%s)", SDL_GetError());
+        return nullptr;
+    }
+    SDL_RenderSetLogicalSize(r, frameWidth, frameHeight);
+    std::unique_ptr<SdlRenderer> out(new SdlRenderer());
+    out->_window = window;
+    out->_renderer = r;
+    out->_frameW = frameWidth;
+    out->_frameH = frameHeight;
+    return out;
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int frameWidth, int frameHeight) {
+    if (frameWidth <= 0 || frameHeight <= 0) return nullptr;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, frameWidth, frameHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    if (!r) {
+        log("render: no software renderer (%s)", SDL_GetError());
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    std::unique_ptr<SdlRenderer> out(new SdlRenderer());
+    out->_renderer = r;
+    out->_surface = s;
+    out->_frameW = frameWidth;
+    out->_frameH = frameHeight;
+    return out;
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& t : _targets)
+        if (OffscreenTarget* target = t.get()) target->releaseBackend();
+    for (auto& [key, c] : _textures)
+        if (c.texture) SDL_DestroyTexture(c.texture);
+    if (_renderer) SDL_DestroyRenderer(_renderer);
+    if (_surface) SDL_FreeSurface(_surface);
+}
+
+const char* SdlRenderer::name() const {
+    static thread_local char buf[64];
+    SDL_RendererInfo info;
+    if (_renderer && SDL_GetRendererInfo(_renderer, &info) == 0) {
+        SDL_strlcpy(buf, info.name, sizeof buf);
+        return buf;
+    }
+    return "sdl";
+}
+
+size_t SdlRenderer::textureCount() const {
+    size_t n = _textures.size();
+    for (const auto& t : _targets)
+        if (t.get() && t.get()->backendHandle()) ++n;
+    return n;
+}
+
+void SdlRenderer::sweep() {
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        if (!it->second.owner.get()) {
+            SDL_DestroyTexture(it->second.texture);
+            it = _textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    _targets.erase(std::remove_if(_targets.begin(), _targets.end(), [](const WeakRef<OffscreenTarget>& t) { return !t.get(); }),
+                   _targets.end());
+}
+
+SDL_Texture* SdlRenderer::textureFor(Texture* texture) {
+    if (!texture) return nullptr;
+    auto it = _textures.find(texture);
+    if (it != _textures.end() && it->second.owner.get() == texture) return it->second.texture;
+    if (it != _textures.end()) {  // a dead texture's address reused
+        SDL_DestroyTexture(it->second.texture);
+        _textures.erase(it);
+    }
+    SDL_Surface* s = surfaceOf(texture);
+    if (!s) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(_renderer, s);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    _textures[texture] = {t, WeakRef<Ref>(texture), 0};
+    return t;
+}
+
+SDL_Texture* SdlRenderer::textTextureFor(TextSource* text, uint64_t& version) {
+    if (!text) return nullptr;
+    version = text->pixelsVersion();
+    auto it = _textures.find(text);
+    if (it != _textures.end() && it->second.owner.get() == text && it->second.version == version)
+        return it->second.texture;
+    if (it != _textures.end()) {
+        SDL_DestroyTexture(it->second.texture);
+        _textures.erase(it);
+    }
+    SDL_Surface* s = text->textPixels();
+    if (!s) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(_renderer, s);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    _textures[text] = {t, WeakRef<Ref>(text), version};
+    return t;
+}
+
+SDL_Texture* SdlRenderer::targetTextureFor(OffscreenTarget* target) {
+    if (!target) return nullptr;
+    if (target->backendHandle()) return static_cast<SDL_Texture*>(target->backendHandle());
+    SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                       target->pixelWidth(), target->pixelHeight());
+    if (!t) {
+        log("render: no render-target texture (%s)", SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    target->attachBackend(t, [](void* h) { SDL_DestroyTexture(static_cast<SDL_Texture*>(h)); });
+    _targets.push_back(WeakRef<OffscreenTarget>(target));
+    return t;
+}
+
+float SdlRenderer::surfaceHeight() const {
+    if (!_targetStack.empty()) return static_cast<float>(_targetStack.back()->pixelHeight());
+    return static_cast<float>(_frameH);
+}
+
+void SdlRenderer::drawQuad(SDL_Texture* tex, const Vec2 v[4], Color4B color, float u0, float v0, float u1, float v1) {
+    const bool toTarget = !_targetStack.empty();
+    const float sx = toTarget ? 1.0f : _scaleX, sy = toTarget ? 1.0f : _scaleY;
+    const float h = surfaceHeight();
+    // Pixel positions (y down) of bottom-left, bottom-right, top-right, top-left.
+    SDL_FPoint p[4];
+    for (int i = 0; i < 4; ++i) p[i] = {v[i].x * sx, h - v[i].y * sy};
+
+    if (tex) {
+        // A rectangle (any rotation, maybe mirrored) goes through the exact copy path: the
+        // software renderer's textured triangles sample small pictures off by a texel.
+        const float ax = p[1].x - p[0].x, ay = p[1].y - p[0].y;  // along the width
+        const float bx = p[3].x - p[0].x, by = p[3].y - p[0].y;  // along the height (upwards)
+        const float w = std::sqrt(ax * ax + ay * ay), hh = std::sqrt(bx * bx + by * by);
+        const bool rectangle = w > 0 && hh > 0 && std::fabs(ax * bx + ay * by) <= 1e-3f * w * hh &&
+                               std::fabs((p[2].x - p[1].x) - bx) < 1e-3f * (1 + hh) &&
+                               std::fabs((p[2].y - p[1].y) - by) < 1e-3f * (1 + hh);
+        if (rectangle) {
+            int tw = 0, th = 0;
+            SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+            const int x0 = static_cast<int>(std::lround(u0 * tw)), x1 = static_cast<int>(std::lround(u1 * tw));
+            const int y0 = static_cast<int>(std::lround(v0 * th)), y1 = static_cast<int>(std::lround(v1 * th));
+            SDL_Rect src{std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0)};
+            if (src.w <= 0 || src.h <= 0) return;
+            const float cx = (p[0].x + p[2].x) * 0.5f, cy = (p[0].y + p[2].y) * 0.5f;
+            SDL_FRect dst{cx - w * 0.5f, cy - hh * 0.5f, w, hh};
+            const double angle = std::atan2(ay, ax) * 180.0 / M_PI;
+            // Unmirrored, "up" is a quarter turn anticlockwise from "right" on the screen.
+            const bool mirrored = (ax * by - ay * bx) > 0;
+            SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
+            SDL_SetTextureAlphaMod(tex, color.a);
+            SDL_RenderCopyExF(_renderer, tex, &src, &dst, angle, nullptr, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+            return;
+        }
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+    }
+    const SDL_Color c{color.r, color.g, color.b, color.a};
+    const float us[4] = {u0, u1, u1, u0};
+    const float vs[4] = {v1, v1, v0, v0};
+    SDL_Vertex verts[4];
+    for (int i = 0; i < 4; ++i) {
+        verts[i].position = p[i];
+        verts[i].color = c;
+        verts[i].tex_coord = {us[i], vs[i]};
+    }
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(_renderer, tex, verts, 4, indices, 6);
+}
+
+void SdlRenderer::applyClip() {
+    if (_clips.empty()) {
+        SDL_RenderSetClipRect(_renderer, nullptr);
+        return;
+    }
+    const Clip& c = _clips.back();
+    SDL_Rect r{c.x, c.y, std::max(c.w, 1), std::max(c.h, 1)};
+    SDL_RenderSetClipRect(_renderer, &r);
+}
+
+void SdlRenderer::setScissorEnabled(bool on) {
+    Renderer::setScissorEnabled(on);
+    if (!on) {
+        applyClip();
+        return;
+    }
+    setScissorRect(_scissor);
+}
+
+void SdlRenderer::setScissorRect(const Rect& r) {
+    Renderer::setScissorRect(r);
+    if (!_scissorOn || !_renderer) return;
+    const bool toTarget = !_targetStack.empty();
+    const float sx = toTarget ? 1.0f : _scaleX, sy = toTarget ? 1.0f : _scaleY;
+    SDL_Rect px{static_cast<int>(std::floor(r.getMinX() * sx)),
+                static_cast<int>(std::floor(surfaceHeight() - r.getMaxY() * sy)),
+                std::max(1, static_cast<int>(std::ceil(r.size.width * sx))),
+                std::max(1, static_cast<int>(std::ceil(r.size.height * sy)))};
+    SDL_RenderSetClipRect(_renderer, &px);
+}
+
+void SdlRenderer::execute(const DrawList& list) { run(list, true); }
+
+void SdlRenderer::executeOffscreen(const DrawList& list) { run(list, false); }
+
+void SdlRenderer::run(const DrawList& list, bool clearFrame) {
+    if (!_renderer) return;
+    sweep();
+    _clips.clear();
+    _targetStack.clear();
+    _savedClips.clear();
+    SDL_SetRenderTarget(_renderer, nullptr);
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    if (clearFrame) {
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(_renderer, _clear.r, _clear.g, _clear.b, _clear.a);
+        SDL_RenderClear(_renderer);
+    }
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    // Depth of clips that cover nothing: everything inside them is skipped.
+    int emptyClipDepth = 0;
+    for (const DrawCommand& cmd : list.commands()) {
+        switch (cmd.type) {
+            case DrawCommandType::ClipPush: {
+                const bool toTarget = !_targetStack.empty();
+                const float sx = toTarget ? 1.0f : _scaleX, sy = toTarget ? 1.0f : _scaleY;
+                const Rect& r = cmd.clipRect;
+                int x0 = static_cast<int>(std::lround(r.getMinX() * sx));
+                int x1 = static_cast<int>(std::lround(r.getMaxX() * sx));
+                int y0 = static_cast<int>(std::lround(surfaceHeight() - r.getMaxY() * sy));
+                int y1 = static_cast<int>(std::lround(surfaceHeight() - r.getMinY() * sy));
+                Clip c{x0, y0, x1 - x0, y1 - y0};
+                if (!_clips.empty()) {  // the list already intersects; pixels may round apart
+                    const Clip& p = _clips.back();
+                    int nx0 = std::max(c.x, p.x), ny0 = std::max(c.y, p.y);
+                    int nx1 = std::min(c.x + c.w, p.x + p.w), ny1 = std::min(c.y + c.h, p.y + p.h);
+                    c = {nx0, ny0, nx1 - nx0, ny1 - ny0};
+                }
+                _clips.push_back(c);
+                if (c.w <= 0 || c.h <= 0 || emptyClipDepth > 0) ++emptyClipDepth;
+                applyClip();
+                break;
+            }
+            case DrawCommandType::ClipPop:
+                if (!_clips.empty()) _clips.pop_back();
+                emptyClipDepth = 0;
+                for (const Clip& c : _clips)
+                    if (c.w <= 0 || c.h <= 0) ++emptyClipDepth;
+                applyClip();
+                break;
+            case DrawCommandType::RenderTargetBegin: {
+                auto* target = static_cast<OffscreenTarget*>(cmd.source);
+                SDL_Texture* t = targetTextureFor(target);
+                if (!t) break;
+                _targetStack.push_back(target);
+                _savedClips.push_back(_clips);
+                _clips.clear();
+                emptyClipDepth = 0;
+                SDL_SetRenderTarget(_renderer, t);
+                SDL_RenderSetClipRect(_renderer, nullptr);
+                SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
+                SDL_RenderClear(_renderer);
+                SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+                break;
+            }
+            case DrawCommandType::RenderTargetEnd:
+                if (_targetStack.empty()) break;
+                _targetStack.pop_back();
+                _clips = _savedClips.back();
+                _savedClips.pop_back();
+                SDL_SetRenderTarget(_renderer, _targetStack.empty() ? nullptr
+                                                                    : static_cast<SDL_Texture*>(_targetStack.back()->backendHandle()));
+                emptyClipDepth = 0;
+                for (const Clip& c : _clips)
+                    if (c.w <= 0 || c.h <= 0) ++emptyClipDepth;
+                applyClip();
+                break;
+            case DrawCommandType::Custom:
+                if (cmd.custom) cmd.custom(*this);
+                break;
+            case DrawCommandType::SolidQuad:
+                if (emptyClipDepth == 0 && cmd.color.a > 0) drawQuad(nullptr, cmd.vertices, cmd.color, 0, 0, 0, 0);
+                break;
+            case DrawCommandType::TexturedQuad: {
+                if (emptyClipDepth > 0 || cmd.color.a == 0) break;
+                SDL_Texture* t = textureFor(cmd.texture);
+                SDL_Surface* s = surfaceOf(cmd.texture);
+                if (!t || !s || s->w <= 0 || s->h <= 0) break;
+                const Rect& src = cmd.sourceRect;
+                float u0 = src.getMinX() / s->w, u1 = src.getMaxX() / s->w;
+                float v0 = src.getMinY() / s->h, v1 = src.getMaxY() / s->h;
+                drawQuad(t, cmd.vertices, cmd.color, u0, v0, u1, v1);
+                break;
+            }
+            case DrawCommandType::TextQuad: {
+                if (emptyClipDepth > 0 || cmd.color.a == 0) break;
+                uint64_t version = 0;
+                SDL_Texture* t = textTextureFor(static_cast<TextSource*>(cmd.source), version);
+                if (t) drawQuad(t, cmd.vertices, cmd.color, 0, 0, 1, 1);
+                break;
+            }
+        }
+    }
+    while (!_targetStack.empty()) _targetStack.pop_back();
+    SDL_SetRenderTarget(_renderer, nullptr);
+    SDL_RenderSetClipRect(_renderer, nullptr);
+}
+
+void SdlRenderer::present() {
+    if (_renderer) SDL_RenderPresent(_renderer);
+}
+
+namespace {
+
+Image* imageFromRenderer(SDL_Renderer* renderer, const SDL_Rect* rect, int w, int h) {
+    if (w <= 0 || h <= 0) return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    if (SDL_RenderReadPixels(renderer, rect, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch) != 0) {
+        log("render: cannot read pixels (%s)", SDL_GetError());
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    return Image::createWithSurface(s);  // takes the surface
+}
+
+}  // namespace
+
+Image* SdlRenderer::readFramePixels() {
+    if (!_renderer) return nullptr;
+    if (_surface) return imageFromRenderer(_renderer, nullptr, _frameW, _frameH);
+    // A window: read the whole output (the frame scaled to the window).
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    SDL_RenderSetLogicalSize(_renderer, 0, 0);
+    Image* img = imageFromRenderer(_renderer, nullptr, w, h);
+    SDL_RenderSetLogicalSize(_renderer, _frameW, _frameH);
+    return img;
+}
+
+Image* SdlRenderer::readBack(OffscreenTarget* target) {
+    if (!_renderer || !target || !target->backendHandle()) return nullptr;
+    SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
+    SDL_SetRenderTarget(_renderer, static_cast<SDL_Texture*>(target->backendHandle()));
+    Image* img = imageFromRenderer(_renderer, nullptr, target->pixelWidth(), target->pixelHeight());
+    SDL_SetRenderTarget(_renderer, previous);
+    return img;
+}
+
+}  // namespace engine

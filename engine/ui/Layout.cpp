@@ -1,0 +1,24 @@
+#include "engine/ui/Layout.h"
+
+namespace engine {
+namespace ui {
+
+Layout* Layout::create() {
+    auto* l = new Layout();
+    if (!l->init()) {
+        delete l;
+        return nullptr;
+    }
+    l->autorelease();
+    return l;
+}
+
+bool Layout::init() {
+    if (!Widget::init()) return false;
+    _anchor = Vec2::ZERO;
+    _ignoreSize = false;
+    return true;
+}
+
+}  // namespace ui
+}  // namespace engine
