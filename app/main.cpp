@@ -272,7 +272,7 @@ int Program::run(int argc, char** argv) {
             last = now;
         }
         // A screenshot asked for on the command line is taken from the last frame.
-        if (_o.headless && !_o.screenshot.empty() && frame == _o.frames - 1) saveScreenshot(_o.screenshot);
+        if (!_o.screenshot.empty() && frame == _o.frames - 1) saveScreenshot(_o.screenshot);
         d->step(dt);
         if (!_o.headless || _o.frames < 0) {
             // 60 fps pacing: sleep what is left of this frame's time.

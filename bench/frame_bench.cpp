@@ -141,16 +141,29 @@ void BM_ProcessWithBadgeTimers(benchmark::State& state) {
 }
 BENCHMARK(BM_ProcessWithBadgeTimers);
 
-// One frame per virtual second, so arrivals, read marks and badges happen along the way.
-void BM_ProcessWithTheClockRunning(benchmark::State& state) {
+// A frame in which one message arrives (stamps, flags and the unread count written through
+// the cipher and the SQLite store) while the other nine wait.
+void BM_ArrivalFrame(benchmark::State& state) {
     World& w = world();
+    w.answerEverything();
     GameDataManager& g = *GameDataManager::getInstance();
+    MessageManager& m = *g.messageManagers[6];  // its first message is a plain question
+    DataManager& store = *DataManager::getInstance();
     for (auto _ : state) {
-        w.clock.advance(1);
+        state.PauseTiming();
+        m.answeredCount = 0;
+        m.isAnswered = true;
+        m.messageReady = false;
+        m.isFinished = false;
+        m.randomWait = 60;
+        m.randomReadWait = 20;
+        store.saveData("lastAnswerTime_M_6", std::to_string(w.clock.nowEpoch() - 100), true);
+        state.ResumeTiming();
         g.process(1.0f / 60);
     }
+    if (!m.messageReady) state.SkipWithError("no message arrived");
 }
-BENCHMARK(BM_ProcessWithTheClockRunning);
+BENCHMARK(BM_ArrivalFrame);
 
 }  // namespace
 

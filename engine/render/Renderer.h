@@ -1,6 +1,7 @@
 #pragma once
 // What a drawing backend offers the director and custom draw commands.
 #include <string>
+#include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/render/DrawList.h"
@@ -39,16 +40,29 @@ public:
     void setViewScale(float sx, float sy) { _scaleX = sx; _scaleY = sy; }
 
 protected:
+    // Clip commands of the list being run keep the scissor state above in step, so custom
+    // commands see the clip they are drawn under.
+    void resetClipState();
+    void clipPushed(const Rect& worldRect);
+    void clipPopped();
+
     bool _scissorOn = false;
     Rect _scissor;
     float _scaleX = 1, _scaleY = 1;
+    struct ClipState {
+        bool on;
+        Rect rect;
+    };
+    std::vector<ClipState> _clipStates;
 };
 
-// Consumes lists and draws no pixels; keeps the last list for tests.
+// Consumes lists and draws no pixels (custom commands still run, in list order); keeps the last
+// list for tests.
 class NullRenderer : public Renderer {
 public:
     const char* name() const override { return "null"; }
     void execute(const DrawList& list) override;
+    void executeOffscreen(const DrawList& list) override;
     void present() override { ++_presented; }
     const DrawList& lastList() const { return _last; }
     int presentedFrames() const { return _presented; }

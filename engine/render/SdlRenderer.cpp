@@ -243,6 +243,7 @@ void SdlRenderer::executeOffscreen(const DrawList& list) { run(list, false); }
 void SdlRenderer::run(const DrawList& list, bool clearFrame) {
     if (!_renderer) return;
     sweep();
+    resetClipState();
     _clips.clear();
     _targetStack.clear();
     _savedClips.clear();
@@ -275,11 +276,13 @@ void SdlRenderer::run(const DrawList& list, bool clearFrame) {
                 }
                 _clips.push_back(c);
                 if (c.w <= 0 || c.h <= 0 || emptyClipDepth > 0) ++emptyClipDepth;
+                clipPushed(cmd.clipRect);
                 applyClip();
                 break;
             }
             case DrawCommandType::ClipPop:
                 if (!_clips.empty()) _clips.pop_back();
+                clipPopped();
                 emptyClipDepth = 0;
                 for (const Clip& c : _clips)
                     if (c.w <= 0 || c.h <= 0) ++emptyClipDepth;
@@ -342,6 +345,7 @@ void SdlRenderer::run(const DrawList& list, bool clearFrame) {
     while (!_targetStack.empty()) _targetStack.pop_back();
     SDL_SetRenderTarget(_renderer, nullptr);
     SDL_RenderSetClipRect(_renderer, nullptr);
+    resetClipState();
 }
 
 void SdlRenderer::present() {

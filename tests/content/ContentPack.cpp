@@ -1,5 +1,7 @@
 #include "content/ContentPack.h"
 
+#include "engine/base/Text.h"
+
 #include <gtest/gtest.h>
 #include <rapidjson/error/en.h>
 
@@ -436,31 +438,14 @@ bool movesOnByItself(const std::string& word, Player player) {
     return false;
 }
 
-std::vector<std::u32string::value_type> codePoints(const std::string& s) {
-    std::vector<char32_t> out;
-    for (size_t i = 0; i < s.size();) {
-        unsigned char b = static_cast<unsigned char>(s[i]);
-        int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : 4;
-        char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-        for (int k = 1; k < len && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        out.push_back(cp);
-        i += len;
-    }
-    return out;
-}
-
+// Code points from..to (inclusive) of a text, as the label counts its letters.
 std::string utf8Range(const std::string& s, size_t from, size_t to) {
-    std::vector<char32_t> cps = codePoints(s);
     std::string out;
-    for (size_t i = from; i <= to && i < cps.size(); ++i) {
-        char32_t c = cps[i];
-        if (c < 0x80) out += static_cast<char>(c);
-        else if (c < 0x800) out += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
-        else if (c < 0x10000)
-            out += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
-        else
-            out += {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
-                    static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+    size_t pos = 0, index = 0;
+    char32_t cp = 0;
+    while (engine::nextCodePoint(s, pos, cp)) {
+        if (index >= from && index <= to) engine::appendUtf8(out, cp);
+        ++index;
     }
     return out;
 }

@@ -91,6 +91,11 @@ TEST_F(StoryTexts, NotificationText) {
     EXPECT_EQ(at(0, 1, false).getNotiText(), "Aoi : I'm at the station now.");
     EXPECT_EQ(at(0, 0, false).getNotiText(), "Aoi : Hello Kai! I'm Aoi.");
 
+    // Leading markers are stripped one after the other, the search resuming past where the
+    // removed '|' stood: after "noAnswer|" the shorter text is not searched again.
+    EXPECT_EQ(at(3, 2, false).getNotiText(), "Dana : Two markers");
+    EXPECT_EQ(at(3, 3, false).getNotiText(), "Dana : auto|Two markers");
+
     // Good-end variants by character group; a bad end also while a message is open.
     const struct {
         int character, variant;

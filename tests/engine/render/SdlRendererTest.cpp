@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "PixelFixture.h"
 #include "engine/director/MainQueue.h"
@@ -194,6 +196,51 @@ TEST_F(PixelTest, SmallPicturesKeepTheirTexelsFlippedAndTurned) {
     EXPECT_TRUE(near(at(img, 320, 100), kRed));
     EXPECT_TRUE(near(at(img, 500, 320), kRed));
     EXPECT_TRUE(near(at(img, 500, 280), kBlue));
+}
+
+// Records, from inside the backend, whether a scissor is on and where.
+class ScissorProbe : public Node {
+public:
+    static ScissorProbe* create() {
+        auto* p = new ScissorProbe();
+        p->autorelease();
+        return p;
+    }
+    void draw(DrawList& list, const AffineTransform&, uint8_t) override {
+        list.addCustom([this](Renderer& r) {
+            seen.push_back(r.isScissorEnabled());
+            rects.push_back(r.getScissorRect());
+        }, this);
+    }
+    std::vector<bool> seen;
+    std::vector<Rect> rects;
+};
+
+void customCommandsSeeTheClip(Scene* scene, const std::function<void()>& frame) {
+    ScissorProbe* outside = ScissorProbe::create();
+    ScissorProbe* inside = ScissorProbe::create();
+    LayerColor* stencil = LayerColor::create(Color4B(0, 0, 0, 255), 100, 50);
+    ClippingNode* clip = ClippingNode::create(stencil);
+    clip->setPosition(10, 20);
+    clip->addChild(inside);
+    scene->addChild(outside);
+    scene->addChild(clip);
+    frame();
+    ASSERT_EQ(outside->seen.size(), 1u);
+    EXPECT_FALSE(outside->seen[0]);
+    ASSERT_EQ(inside->seen.size(), 1u);
+    EXPECT_TRUE(inside->seen[0]);
+    EXPECT_EQ(inside->rects[0], Rect(10, 20, 100, 50));
+}
+
+TEST_F(PixelTest, CustomCommandsRunInListOrderUnderTheirClip) {
+    customCommandsSeeTheClip(scene, [this] { frame(); });
+}
+
+TEST(NullRendererTest, CustomCommandsRunInListOrderUnderTheirClip) {
+    TestApp app;
+    Scene* scene = app.runEmptyScene();
+    customCommandsSeeTheClip(scene, [&] { app.step(); });
 }
 
 TEST(RenderTargetNull, TheNullBackendReadsBackNothing) {

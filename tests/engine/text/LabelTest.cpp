@@ -72,6 +72,24 @@ TEST_F(LabelTest, CentredLinesAlignWithEachOther) {
     EXPECT_FLOAT_EQ(lines[1].x, 10);
 }
 
+TEST_F(LabelTest, TextSitsInAFixedBoxByItsVerticalAlignment) {
+    Scene* scene = app.runEmptyScene();
+    struct Case {
+        TextVAlignment v;
+        float top;
+    } cases[] = {{TextVAlignment::Top, 100}, {TextVAlignment::Center, 56}, {TextVAlignment::Bottom, 12}};
+    for (const auto& c : cases) {
+        Label* l = Label::createWithSystemFont("ab", "", 10, Size(100, 100), TextHAlignment::Right, c.v);
+        l->setAnchorPoint(Vec2::ZERO);
+        scene->addChild(l);
+        app.step();
+        const DrawCommand& q = app.director().getLastDrawList().commands().back();
+        EXPECT_FLOAT_EQ(q.vertices[2].y, c.top);
+        EXPECT_FLOAT_EQ(q.vertices[2].x, 100);  // right-aligned in the box
+        l->removeFromParent();
+    }
+}
+
 TEST_F(LabelTest, LettersByCodePointIndex) {
     Label* l = Label::createWithSystemFont("a b\nあ", "", 10);
     EXPECT_EQ(l->getStringLength(), 5);
