@@ -16,6 +16,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/director/Application.h"
+#include "story/AppLifecycle.h"
 #include "engine/director/Director.h"
 #include "engine/director/MainQueue.h"
 #include "engine/director/Touch.h"
@@ -33,11 +34,11 @@ namespace {
 constexpr int kDefaultWidth = 640, kDefaultHeight = 960;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
-// The application object the program runs. The game's lifecycle takes the place of the test
-// scene here; --test-scene keeps the test scene reachable.
+// The application object the program runs: the game's lifecycle; --test-scene keeps the
+// test scene reachable.
 std::unique_ptr<Application> makeApplication(const AppOptions& options) {
     (void)options;
-    return std::make_unique<TestSceneApp>();
+    return AppLifecycle::create();
 }
 
 std::string absolutePath(const std::string& path) {
@@ -112,7 +113,7 @@ bool Program::setUp(int argc, char** argv) {
             log("app: no video (%s); try --headless", SDL_GetError());
             return false;
         }
-        _window = SDL_CreateWindow("chatstory", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _frameW, _frameH,
+        _window = SDL_CreateWindow("Quillnote", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _frameW, _frameH,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!_window) {
             log("app: no window (%s)", SDL_GetError());
@@ -135,6 +136,7 @@ bool Program::setUp(int argc, char** argv) {
         log("app: no renderer");
         return false;
     }
+    log("app: %dx%d frame, %s renderer", _frameW, _frameH, _renderer->name());
     _renderer->setViewScale(d->getScale(), d->getScale());
     d->setRenderer(_renderer.get());
 

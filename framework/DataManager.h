@@ -2,13 +2,27 @@
 // The persistence facade: every persisted value of the game goes through here as text,
 // enciphered unless the caller asks for plain text, and every write is flushed at once.
 // Nothing is cached: each read goes to the engine's key-value store.
+#include <cstdint>
+#include <functional>
 #include <string>
+
+#include "framework/TimeManager.h"
 
 namespace engine {
 class KeyValueStore;
 }
 
-class DataManager {
+// Results of the cloud snapshot, always called on the main thread.
+class DataStorageListener {
+public:
+    virtual ~DataStorageListener() = default;
+    // The load finished and a snapshot was written back into the store.
+    virtual void onDataLoaded(bool restored) = 0;
+    // The save succeeded; the code drawn for the snapshot, or -1 when the clock failed first.
+    virtual void onDataSaved(bool ok, int cloudCode) = 0;
+};
+
+class DataManager : public TimeUpdateListener {
 public:
     static DataManager* getInstance();
 
@@ -51,11 +65,62 @@ public:
     // Forgets the key, so that the next enciphered access reads the setting again.
     void resetLocalSaveKey();
 
+    // ---- cloud snapshot (DataManagerCloud.cpp) ----
+    // The whole store saved as one named snapshot through the game-services plug-in together
+    // with a code from 0 to 999999, and restored from it when the caller gives the same code.
+    // Requests and results run on the main thread; the plug-in's answers may arrive on any
+    // thread and are handed to the main thread before any flag or the store is touched.
+    static constexpr const char* kCloudSnapshotName = "CloudDataJsonString";
+    static constexpr const char* kLastCloudSaveTimeKey = "KEY_LAST_CLOUD_SAVE_TIME";
+    static constexpr const char* kCloudCodeKey = "KEY_CLOUD_CODE";
+
+    void setDataStorageListener(DataStorageListener* listener) { _storageListener = listener; }
+    DataStorageListener* getDataStorageListener() const { return _storageListener; }
+    void setCloudSave(bool on) { _cloudSave = on; }
+    bool getCloudSave() const { return _cloudSave; }
+
+    void saveDataToCloud();
+    void loadDataFromCloud(int code);
+    void saveDataCloud(const std::string& name, const std::string& data);
+
+    // The plug-in's answers as the hub relays them; callable from any thread. A load ends with
+    // the snapshot named kCloudSnapshotName (restored when its code matches) or, when none
+    // came, with the end of the plug-in's list (false on an error); whichever comes first.
+    void onSaveGameData(bool ok);
+    void onLoadGameData(bool ok);
+    void onLoadGameData(const std::string& name, const std::string& data);
+
+    // How a load asks for the saved games once the time has come. The hub installs its own
+    // request; without one the game-services plug-in is asked directly. Empty restores that.
+    void setCloudLoadRequest(std::function<void()> request) { _cloudLoadRequest = std::move(request); }
+
+    void onTimeUpdated(SmartTime time) override;
+    void onTimeUpdateFailed() override;
+
+    bool isCloudLoadPending() const { return _loadPending; }
+    bool isCloudSavePending() const { return _savePending; }
+    bool isCloudRestored() const { return _restored; }
+    int getCloudCode() const { return _cloudCode; }
+    // Back to the state at creation (tests).
+    void resetCloud();
+
 private:
     DataManager() = default;
+    void handleSaveGameData(bool ok);
+    void handleLoadGameDone(bool ok);
+    void handleLoadGameData(const std::string& name, const std::string& data);
+    void restoreSnapshot(const std::string& data);
     engine::KeyValueStore& store();
     const std::string& localSaveKey();
 
     std::string _localSaveKey;
     bool _haveKey = false;
+
+    bool _cloudSave = false;
+    bool _restored = false;
+    bool _loadPending = false;
+    bool _savePending = false;
+    int32_t _cloudCode = -1;
+    DataStorageListener* _storageListener = nullptr;
+    std::function<void()> _cloudLoadRequest;
 };

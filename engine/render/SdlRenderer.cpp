@@ -371,13 +371,31 @@ Image* imageFromRenderer(SDL_Renderer* renderer, const SDL_Rect* rect, int w, in
 Image* SdlRenderer::readFramePixels() {
     if (!_renderer) return nullptr;
     if (_surface) return imageFromRenderer(_renderer, nullptr, _frameW, _frameH);
-    // A window: read the whole output (the frame scaled to the window).
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(_renderer, &w, &h);
-    SDL_RenderSetLogicalSize(_renderer, 0, 0);
-    Image* img = imageFromRenderer(_renderer, nullptr, w, h);
-    SDL_RenderSetLogicalSize(_renderer, _frameW, _frameH);
-    return img;
+    // A window shows the frame scaled to fit, letterboxed: read that area (the viewport, in
+    // output pixels) and bring it back to the frame's size.
+    SDL_Rect vp{0, 0, 0, 0};
+    float sx = 1, sy = 1;
+    SDL_RenderGetViewport(_renderer, &vp);
+    SDL_RenderGetScale(_renderer, &sx, &sy);
+    SDL_Rect area{0, 0, std::max(1, static_cast<int>(std::lround(vp.w * sx))),
+                  std::max(1, static_cast<int>(std::lround(vp.h * sy)))};
+    SDL_Surface* shown = SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, SDL_PIXELFORMAT_RGBA32);
+    bool ok = shown && SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shown->pixels, shown->pitch) == 0;
+    if (!ok) {
+        if (shown) SDL_FreeSurface(shown);
+        log("render: cannot read the window's pixels (%s)", SDL_GetError());
+        return nullptr;
+    }
+    if (area.w == _frameW && area.h == _frameH) return Image::createWithSurface(shown);
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, _frameW, _frameH, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!frame) {
+        SDL_FreeSurface(shown);
+        return nullptr;
+    }
+    SDL_SetSurfaceBlendMode(shown, SDL_BLENDMODE_NONE);
+    SDL_BlitScaled(shown, nullptr, frame, nullptr);
+    SDL_FreeSurface(shown);
+    return Image::createWithSurface(frame);
 }
 
 Image* SdlRenderer::readBack(OffscreenTarget* target) {

@@ -82,6 +82,33 @@ TEST_F(ScrollViewTest, ADragScrollsClampedWithoutBounce) {
     EXPECT_EQ(view->getInnerContainerPosition(), Vec2(0, 0));  // clamped at the bottom
 }
 
+TEST_F(ScrollViewTest, WithBounceADragOvershootsAndSpringsBack) {
+    view->setBounceEnabled(true);
+    app.touchBegin(0, Vec2(250, 200));
+    app.step();
+    app.touchMove(0, Vec2(250, 100));  // content down, past its top
+    app.step();
+    EXPECT_LT(view->getInnerContainerPosition().y, -600);
+    EXPECT_GT(view->getInnerContainerPosition().y, -700);  // at half speed
+    app.touchEnd(0, Vec2(250, 100));
+    app.step();
+    app.advance(0.5f);
+    EXPECT_EQ(view->getInnerContainerPosition(), Vec2(0, -600));
+}
+
+TEST_F(ScrollViewTest, InertiaOnlyWhenSwitchedOn) {
+    app.drag(Vec2(250, 200), Vec2(250, 300), 2);
+    const float still = view->getInnerContainerPosition().y;
+    app.advance(0.5f);
+    EXPECT_EQ(view->getInnerContainerPosition().y, still);  // off by default: stops with the finger
+    view->setInertiaScrollEnabled(true);
+    app.drag(Vec2(250, 200), Vec2(250, 300), 2);
+    const float released = view->getInnerContainerPosition().y;
+    app.advance(0.5f);
+    EXPECT_GT(view->getInnerContainerPosition().y, released);  // keeps gliding
+    EXPECT_LE(view->getInnerContainerPosition().y, 0);
+}
+
 TEST_F(ScrollViewTest, ADragPastTheThresholdCancelsTheChildButton) {
     Button* b = Button::create("b/row.png");
     b->setPosition(Vec2(150, 900));  // inside the container, visible at the top of the view
@@ -116,6 +143,20 @@ TEST_F(ScrollViewTest, RowsScrolledOutOfTheViewTakeNoTaps) {
     view->jumpToBottom();
     app.tap(b->convertToWorldSpace(Vec2(100, 30)));
     EXPECT_TRUE(clicked);
+}
+
+TEST_F(ScrollViewTest, WithoutSwallowingATapAlsoReachesWhatLiesBelow) {
+    ASSERT_TRUE(app.makePicture("b/cover.png", 640, 960));
+    Button* cover = Button::create("b/cover.png");
+    cover->setPosition(Vec2(320, 480));
+    int closed = 0;
+    cover->addClickEventListener([&](Ref*) { ++closed; });
+    scene->addChild(cover, -1);  // below the list
+    app.tap(Vec2(250, 300));
+    EXPECT_EQ(closed, 0);  // the list swallows by default
+    view->setSwallowTouches(false);
+    app.tap(Vec2(250, 300));
+    EXPECT_EQ(closed, 1);
 }
 
 TEST_F(ScrollViewTest, TurningTouchOffEndsTheDrag) {

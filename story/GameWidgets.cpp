@@ -1,0 +1,32 @@
+#include "story/GameWidgets.h"
+
+#include "engine/ui/Button.h"
+#include "framework/DataManager.h"
+
+namespace game_widgets {
+
+engine::Node* makeButton(const std::string& normal, const std::string& pressed, const std::string& disabled,
+                         Click click) {
+    engine::ui::Button* b = engine::ui::Button::create(normal, pressed, disabled);
+    if (!b) return nullptr;
+    if (click) b->addClickEventListener(std::move(click));
+    return b;
+}
+
+std::string languageChoice() {
+    const std::string v = DataManager::getInstance()->loadData("SelectLanguage", "", true);
+    return (v == "sh" || v == "zh") ? v : std::string();
+}
+
+std::string languageFolder() {
+    const std::string v = languageChoice();
+    return v.empty() ? v : v + "/";
+}
+
+std::string textFont() {
+    // Any non-empty stored choice picks the Chinese face, whatever it holds.
+    const std::string v = DataManager::getInstance()->loadData("SelectLanguage", "", true);
+    return v.empty() ? "fonts/HiraPro W3.otf" : "fonts/GenSekiGothicTW-Regular.ttf";
+}
+
+}  // namespace game_widgets

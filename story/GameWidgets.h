@@ -1,0 +1,29 @@
+#pragma once
+// Small helpers every screen of the game core shares: the one place buttons are made, the
+// text font of the chosen language and the folder of localized pictures.
+#include <functional>
+#include <string>
+
+namespace engine {
+class Ref;
+class Node;
+}  // namespace engine
+
+namespace game_widgets {
+
+using Click = std::function<void(engine::Ref*)>;
+
+// An image button from picture files (pressed and disabled may be empty); null when the normal
+// picture cannot be made. `click` may be empty.
+engine::Node* makeButton(const std::string& normal, const std::string& pressed, const std::string& disabled,
+                         Click click);
+
+// The stored language choice as it may be used in paths: "", "sh" or "zh"; any other stored
+// text counts as "" (the stored value itself is left as it is).
+std::string languageChoice();
+// "sh/", "zh/" or "".
+std::string languageFolder();
+// "fonts/HiraPro W3.otf" for Japanese, else "fonts/GenSekiGothicTW-Regular.ttf".
+std::string textFont();
+
+}  // namespace game_widgets

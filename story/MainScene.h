@@ -1,0 +1,42 @@
+#pragma once
+// The scene the game lives in after start-up: the home screen at depth 0, the overlay screens
+// above it and the in-app alert banner on top. Drives the game once per frame.
+#include <string>
+
+#include "engine/scene/Layer.h"
+
+namespace engine {
+class Scene;
+class Sprite;
+class Label;
+}  // namespace engine
+class AdsManager;
+class LayerManager;
+class MainLayer;
+
+class MainScene : public engine::Layer {
+public:
+    static engine::Scene* scene();
+
+    virtual bool init();
+    void update(float dt) override;
+    void onEnterTransitionDidFinish() override;
+    void showAlert(const std::string& message);
+    void setupAlertNode();
+
+    MainLayer* homeScreen() const { return _mainLayer; }
+    bool isAlertShowing() const { return _alertShowing; }
+    engine::Node* alertNode() const { return _alertNode; }
+    engine::Label* alertMessage() const { return _alertMessage; }
+
+protected:
+    MainScene() = default;
+
+    MainLayer* _mainLayer = nullptr;
+    AdsManager* _ads = nullptr;
+    LayerManager* _layerManager = nullptr;
+    engine::Node* _alertNode = nullptr;
+    engine::Sprite* _alertFrame = nullptr;
+    engine::Label* _alertMessage = nullptr;
+    bool _alertShowing = false;
+};

@@ -1,0 +1,69 @@
+// The road of a first run through the game, driven by taps as a player would.
+#include <gtest/gtest.h>
+
+#include "chat/TalkLayer.h"
+#include "engine/director/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/testing/TreeQuery.h"
+#include "engine/ui/EditBox.h"
+#include "framework/DataManager.h"
+#include "home/MainLayer.h"
+#include "story/AppLifecycle.h"
+#include "story/GameDataManager.h"
+#include "story/GameFixture.h"
+#include "story/LayerManager.h"
+#include "viewers/OpeningScene.h"
+
+namespace {
+class FirstPlayTest : public GameFixture {};
+}  // namespace
+
+TEST_F(FirstPlayTest, LanguageChoicePrologueHomeChatAndAnAnswer) {
+    std::unique_ptr<AppLifecycle> lifecycle = AppLifecycle::create();
+    ASSERT_TRUE(lifecycle->didFinishLaunching());
+    engine::Director* director = engine::Director::getInstance();
+    app->advance(3.5f);
+
+    engine::Node* japanese = engine::findByPicture(director->getRunningScene(), "btn_language1_off.png");
+    ASSERT_NE(japanese, nullptr);
+    app->tapNode(japanese);
+    app->advance(1.2f);
+    ASSERT_NE(OpeningScene::getInstance(), nullptr);
+    engine::Node* confirm = engine::findByPicture(director->getRunningScene(), "btn_name_off.png");
+    ASSERT_NE(confirm, nullptr);
+    app->tapNode(confirm);  // no name yet: a warning, and the prologue stays
+    app->advance(0.7f);
+    ASSERT_NE(OpeningScene::getInstance(), nullptr);
+    auto* box = dynamic_cast<engine::ui::EditBox*>(
+        engine::findAll(director->getRunningScene(), [](engine::Node* n) { return dynamic_cast<engine::ui::EditBox*>(n); })
+            .at(0));
+    ASSERT_NE(box, nullptr);
+    box->typeText("Mika%s😀");
+    app->tapNode(confirm);
+    EXPECT_EQ(DataManager::getInstance()->loadData("myname", "", true), "Mika%s😀");
+    app->advance(0.7f);
+    ASSERT_NE(MainLayer::getInstance(), nullptr);
+
+    // The first character writes right after the start.
+    app->advance(2.0f);
+    GameDataManager* story = GameDataManager::getInstance();
+    ASSERT_TRUE(story->isUnlock(0));
+    ASSERT_EQ(story->getMessageStatus(0), "ready");
+
+    engine::Node* row = engine::findByText(MainLayer::getInstance(), story->getName(0, true));
+    ASSERT_NE(row, nullptr);
+    app->tapNode(row->getParent());
+    app->advance(0.3f);
+    LayerManager* lm = LayerManager::getInstance();
+    ASSERT_TRUE(lm->isTalkLayer());
+    EXPECT_EQ(lm->getCurrentChara(), 0);
+    EXPECT_EQ(story->readed(0, false, false, 0), 0) << "opening the chat marks it read";
+
+    engine::Node* answer = engine::findByPicture(TalkLayer::getInstance()->rootNode.get(), "TL_massage_ques.jpg");
+    ASSERT_NE(answer, nullptr);
+    const int answeredBefore = story->getAnswered(0);
+    app->tapNode(answer);
+    EXPECT_EQ(story->getAnswered(0), answeredBefore + 1);
+    EXPECT_NE(story->getMotion(0), 50);
+    EXPECT_NE(story->getQ(0, 0, false).find("Mika%s😀"), std::string::npos) << "the name is put in as it stands";
+}

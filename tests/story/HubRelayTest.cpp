@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/director/MainQueue.h"
+#include "story/Game.h"
+#include "story/GameFixture.h"
+
+namespace {
+
+struct Recorder : CommonListener, SocialShareListener, PermissionListener, DownloadExpansionListener, GameCenterListener {
+    std::vector<std::string> calls;
+    void onCommonEvent(const std::string& k, const std::string& v) override { calls.push_back("common " + k + "=" + v); }
+    void onShareSucceeded() override { calls.push_back("share ok"); }
+    void onShareFailed() override { calls.push_back("share failed"); }
+    void onPermissionGranted() override { calls.push_back("granted"); }
+    void onPermissionDenied() override { calls.push_back("denied"); }
+    void onDownloadCompleted() override { calls.push_back("download done"); }
+    void onDownloadFailed(int s) override { calls.push_back("download failed " + std::to_string(s)); }
+    void onDownloadProgress(int64_t a, int64_t b, int64_t c, float) override {
+        calls.push_back("progress " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c));
+    }
+    void onGameCenterStatusChanged(int) override {}
+    void onLeaderboardScoreSubmitted(const std::string&, int64_t, bool, bool, bool) override {}
+    void onLeaderboardMyScore(const std::string&, int, int, int64_t) override {}
+    void onLeaderboardMyScoreFailed(const std::string&, int, const std::string&) override {}
+    void onLeaderboardRank(const std::string& key, int64_t rank) override {
+        calls.push_back("rank " + key + " " + std::to_string(rank));
+    }
+    void onLeaderboardRankFailed(const std::string&, int, const std::string&) override {}
+    void onAchievementIncrementUnlocked(const std::string&) override {}
+    void onAchievementIncremented(const std::string& n, int steps) override {
+        calls.push_back("incremented " + n + " " + std::to_string(steps));
+    }
+    void onAchievementIncrementFailed(const std::string&, int, const std::string&) override {}
+    void onAchievementUnlocked(const std::string&, bool) override {}
+    void onAchievementUnlockFailed(const std::string&, int, const std::string&) override {}
+    void onAchievementsLoaded(const std::string&) override {}
+    void onAchievementStepsSet(const std::string&, double) override {}
+    void onAchievementStepsSetFailed(const std::string&, int, const std::string&) override {}
+    void onAchievementRevealed(const std::string&) override {}
+    void onAchievementRevealFailed(const std::string&, int, const std::string&) override {}
+};
+
+class HubRelayTest : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        game = Game::getInstance();
+    }
+    void TearDown() override {
+        game->setCommonListener(nullptr);
+        game->setSocialShareListener(nullptr);
+        game->setPermissionListener(nullptr);
+        game->setDownloadExpansionListener(nullptr);
+        game->setGameCenterListener(nullptr);
+        engine::clearMainQueue();
+        GameFixture::TearDown();
+    }
+    // Events fired on another thread, as the Java side does, then the main thread's turn.
+    template <typename F>
+    void fromJavaThread(F f) {
+        std::thread t(f);
+        t.join();
+        EXPECT_TRUE(rec.calls.empty()) << "nothing may run on the calling thread";
+        engine::drainMainQueue();
+    }
+
+    Game* game = nullptr;
+    Recorder rec;
+};
+
+}  // namespace
+
+TEST_F(HubRelayTest, ShareEventsGoOnlyToTheShareListener) {
+    game->setCommonListener(&rec);
+    fromJavaThread([] { Game::onCommonCallback("GameShare", "1"); });
+    EXPECT_TRUE(rec.calls.empty()) << "a share event without a share listener is dropped";
+
+    game->setSocialShareListener(&rec);
+    fromJavaThread([] {
+        Game::onCommonCallback("GameShare", "1");
+        Game::onCommonCallback("xGameSharey", "2");
+        Game::onCommonCallback("GameShare", "ok");
+        Game::onCommonCallback("GameShare", "");
+        Game::onCommonCallback("GameShare_GameCenter_Rank", "1");
+        Game::onCommonCallback("other", "v");
+    });
+    EXPECT_EQ(rec.calls, (std::vector<std::string>{"share ok", "share failed", "share failed", "share failed",
+                                                   "share ok", "common other=v"}));
+}
+
+TEST_F(HubRelayTest, RankEventsReadTheLeadingNumber) {
+    game->setGameCenterListener(&rec);
+    fromJavaThread([] {
+        Game::onCommonCallback("GameCenter_Rank_x", "  42abc");
+        Game::onCommonCallback("GameCenter_Rank_y", "abc");
+    });
+    EXPECT_EQ(rec.calls, (std::vector<std::string>{"rank GameCenter_Rank_x 42", "rank GameCenter_Rank_y 0"}));
+}
+
+TEST_F(HubRelayTest, PermissionAndDownloadFilters) {
+    game->setPermissionListener(&rec);
+    game->setDownloadExpansionListener(&rec);
+    fromJavaThread([] {
+        Game::onPermissionUpdated(0, true);
+        Game::onPermissionUpdated(0, false);
+        Game::onPermissionUpdated(1, true);
+        for (int s : {4, 5, 14, 15, 19, 20}) Game::onDownloadStateChanged(s);
+        Game::onDownloadProgressUpdated(1, 2, 3, 0.5f);
+    });
+    EXPECT_EQ(rec.calls, (std::vector<std::string>{"granted", "denied", "download done", "download failed 15",
+                                                   "download failed 19", "progress 1 2 3"}));
+}
+
+TEST_F(HubRelayTest, ListenerClearedBeforeTheMainThreadRunsIsNotCalled) {
+    game->setCommonListener(&rec);
+    std::thread([] { Game::onCommonCallback("k", "v"); }).join();
+    game->setCommonListener(nullptr);
+    engine::drainMainQueue();
+    EXPECT_TRUE(rec.calls.empty());
+}
+
+TEST_F(HubRelayTest, RankReplyShapes) {
+    struct Case {
+        const char* reply;
+        bool taken;
+        int64_t rank;
+    } cases[] = {{R"([{"rank":3}])", true, 3},       {"[]", false, 0},
+                 {R"([{"rank":3},{"rank":4}])", false, 0}, {R"({"rank":3})", false, 0},
+                 {R"([{"other":3}])", false, 0},     {R"([{"rank":"5"}])", false, 0},
+                 {R"([{"rank":1.5}])", false, 0},    {"not json", false, 0}};
+    for (const Case& c : cases) {
+        int64_t rank = -1;
+        EXPECT_EQ(Game::parseRankReply(c.reply, rank), c.taken) << c.reply;
+        if (c.taken) {
+            EXPECT_EQ(rank, c.rank) << c.reply;
+        }
+    }
+    game->setGameCenterListener(&rec);
+    fromJavaThread([this] {
+        game->onPlayerCenteredScores("board", 2, 2, R"([{"rank":3}])");
+        game->onPlayerCenteredScores("board", 2, 2, R"([{"rank":"3"}])");
+        game->onAchievementIncremented("a", 2.9);
+        game->onAchievementIncremented("b", -2.9);
+    });
+    EXPECT_EQ(rec.calls,
+              (std::vector<std::string>{"rank GameCenter_Rank_board 3", "incremented a 2", "incremented b -2"}));
+}
+
+TEST_F(HubRelayTest, ListenerSwapsRaceFreeWithAFiringThread) {
+    // A receiver firing on its own thread while the main thread swaps the listener.
+    Recorder other;
+    std::atomic<bool> stop{false};
+    std::thread java([&] {
+        for (int i = 0; i < 10000 && !stop; ++i) Game::onCommonCallback("k", "v");
+    });
+    for (int i = 0; i < 1000; ++i) {
+        game->setCommonListener(i % 2 ? &rec : &other);
+        if (i % 100 == 0) engine::drainMainQueue();
+    }
+    stop = true;
+    java.join();
+    game->setCommonListener(&rec);
+    engine::drainMainQueue();
+    for (const std::string& c : rec.calls) EXPECT_EQ(c, "common k=v");
+}

@@ -1,0 +1,64 @@
+#include "viewers/CompleteLayer.h"
+
+#include <cstdio>
+
+#include "framework/DataManager.h"
+#include "story/Game.h"
+#include "story/GameWidgets.h"
+#include "story/LayerManager.h"
+
+CompleteLayer* CompleteLayer::create() {
+    CompleteLayer* c = new CompleteLayer();
+    if (!c->engine::Layer::init()) {
+        delete c;
+        return nullptr;
+    }
+    c->autorelease();
+    return c;
+}
+
+void CompleteLayer::buildRoot() {
+    if (engine::Node* old = rootNode.get()) old->removeFromParent();
+    engine::Node* root = engine::Node::create();
+    addChild(root);
+    rootNode = root;
+    if (engine::Node* cover = game_widgets::makeButton("mypage/bg_blackout.png", "", "",
+                                                       [this](engine::Ref* s) { closeBtnCallback(s); })) {
+        cover->setScale(Game::SCREEN_SIZE.width, Game::SCREEN_SIZE.height);
+        cover->setPosition(Game::SCREEN_CENTER);
+        root->addChild(cover);
+    }
+}
+
+void CompleteLayer::showCompleteStory(bool reveal) {
+    _storyMode = true;
+    _reveal = reveal;
+    _chara = -1;
+    buildRoot();
+    if (reveal) unlockCompleteAllStoryAnimation();
+}
+
+void CompleteLayer::showCompleteProfile2(int chara) {
+    _storyMode = false;
+    _chara = chara;
+    buildRoot();
+    if (chara >= 0 && chara <= 9) {
+        char key[40];
+        std::snprintf(key, sizeof key, "UNLOCK_PROFILE2_SHOWN_%d", chara);
+        DataManager::getInstance()->saveData(key, true, true);
+    }
+}
+
+void CompleteLayer::unlockCompleteAllStoryAnimation() {
+    DataManager::getInstance()->saveData("UNLOCK_ALL_END_SHOWN", true, true);
+}
+
+void CompleteLayer::closeBtnCallback(engine::Ref*) {
+    if (engine::Node* root = rootNode.get()) root->removeFromParent();
+    setVisible(false);
+    DataManager* store = DataManager::getInstance();
+    if (!store->loadData("POPUP_COMPLETE_SHOWN", false, true)) {
+        store->saveData("POPUP_COMPLETE_SHOWN", true, true);
+        LayerManager::getInstance()->showPopupComplete();
+    }
+}

@@ -1,0 +1,57 @@
+#include "viewers/VideoLayer.h"
+
+#include <cstdio>
+
+#include "engine/actions/Actions.h"
+#include "engine/scene/Sprite.h"
+#include "story/Game.h"
+#include "story/GameDataManager.h"
+#include "story/GameWidgets.h"
+
+VideoLayer* VideoLayer::create() {
+    VideoLayer* v = new VideoLayer();
+    if (!v->engine::Layer::init()) {
+        delete v;
+        return nullptr;
+    }
+    v->autorelease();
+    return v;
+}
+
+void VideoLayer::init(int chara, int item, engine::Node* parent, int type) {
+    _chara = chara;
+    _item = item;
+    _type = type;
+    _parent = parent;
+    stopAllActions();
+    if (engine::Node* old = rootNode.get()) old->removeFromParent();
+    if (getParent() != parent) {
+        // Kept alive by LayerManager while it moves between parents.
+        if (getParent()) removeFromParentAndCleanup(false);
+        if (parent) parent->addChild(this, 100);
+    }
+    engine::Node* root = engine::Node::create();
+    addChild(root);
+    rootNode = root;
+    if (engine::Node* cover = game_widgets::makeButton("mypage/bg_blackout.png", "", "", [this](engine::Ref*) { close(); })) {
+        cover->setScale(Game::SCREEN_SIZE.width, Game::SCREEN_SIZE.height);
+        cover->setPosition(Game::SCREEN_CENTER);
+        root->addChild(cover);
+    }
+    char path[64];
+    std::snprintf(path, sizeof path, "TL/monologue/bg_%02d_%02d.png", chara + 1, 1);
+    if (engine::Sprite* pic = engine::Sprite::create(path)) {
+        pic->setPosition(Game::SCREEN_CENTER);
+        root->addChild(pic);
+    }
+}
+
+void VideoLayer::close() {
+    GameDataManager::getInstance()->finishVideo(_chara);
+    // The player counts as showing until its content goes, 2 s after the close.
+    if (engine::Node* root = rootNode.get()) root->setVisible(false);
+    runAction(engine::Sequence::create(engine::DelayTime::create(2.0f), engine::CallFunc::create([this] {
+                                           if (engine::Node* root = rootNode.get()) root->removeFromParent();
+                                           setVisible(false);
+                                       })));
+}
