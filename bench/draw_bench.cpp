@@ -9,6 +9,7 @@
 #include "engine/base/Ref.h"
 #include "engine/director/Director.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/SdlRenderer.h"
 #include "engine/scene/Image.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/NineSlice.h"
@@ -100,6 +101,22 @@ void BM_VisitRows(benchmark::State& state) {
     state.counters["commands"] = static_cast<double>(drawList.size());
 }
 BENCHMARK(BM_VisitRows)->Unit(benchmark::kMillisecond);
+
+// The same list drawn by the software renderer into a 640x960 frame (text pixels made on the
+// first run and reused after).
+void BM_DrawRowsSoftware(benchmark::State& state) {
+    RefPtr<ui::ScrollView> list(buildList(picture(80, 80), picture(60, 60)));
+    drainPool();
+    auto renderer = SdlRenderer::createOffscreen(640, 960);
+    DrawList drawList;
+    list->visit(drawList);
+    renderer->execute(drawList);
+    for (auto _ : state) {
+        renderer->execute(drawList);
+        renderer->present();
+    }
+}
+BENCHMARK(BM_DrawRowsSoftware)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

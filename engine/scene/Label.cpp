@@ -114,12 +114,7 @@ void Label::setString(const std::string& text) {
     relayout();
 }
 
-int Label::getStringLength() const {
-    size_t pos = 0, n = 0;
-    char32_t cp;
-    while (nextCodePoint(_text, pos, cp)) ++n;
-    return static_cast<int>(n);
-}
+int Label::getStringLength() const { return static_cast<int>(countCodePoints(_text)); }
 
 int Label::getLineCount() const {
     if (_type == Type::CharMap) return _text.empty() ? 0 : 1;
@@ -304,6 +299,17 @@ Vec2 Label::blockOrigin() const {
     return Vec2(0, y);
 }
 
+void Label::rasterStyle(TextRasterStyle& style) const {
+    style = TextRasterStyle();
+    style.color = sdlColor(_textColor);
+    style.outline = _outlineSize;
+    style.outlineColor = sdlColor(_outlineColor);
+    style.shadow = _shadow;
+    style.shadowColor = sdlColor(_shadowColor);
+    style.shadowDx = _shadowOffset.width;
+    style.shadowDy = _shadowOffset.height;
+}
+
 // ---- letters ----
 
 void Label::dropLetters() {
@@ -335,13 +341,7 @@ Node* Label::getLetter(int index) {
         const float o = static_cast<float>(_outlineSize);
         const float block = _layout.height + 2 * o;
         TextRasterStyle style;
-        style.color = sdlColor(_textColor);
-        style.outline = _outlineSize;
-        style.outlineColor = sdlColor(_outlineColor);
-        style.shadow = _shadow;
-        style.shadowColor = sdlColor(_shadowColor);
-        style.shadowDx = _shadowOffset.width;
-        style.shadowDy = _shadowOffset.height;
+        rasterStyle(style);
         TextLayoutParams p;
         p.font = _font;
         p.lineHeight = _layout.lineHeight;
@@ -385,13 +385,7 @@ void Label::draw(DrawList& list, const AffineTransform& transform, uint8_t displ
     if (lettersAttached() || !_font) return;
     if (!_pixels) {
         TextRasterStyle style;
-        style.color = sdlColor(_textColor);
-        style.outline = _outlineSize;
-        style.outlineColor = sdlColor(_outlineColor);
-        style.shadow = _shadow;
-        style.shadowColor = sdlColor(_shadowColor);
-        style.shadowDx = _shadowOffset.width;
-        style.shadowDy = _shadowOffset.height;
+        rasterStyle(style);
         _pixels = TextPixels::create(_text, _layout, _font, style);
     }
     const TextRasterRect& r = _pixels->rect();

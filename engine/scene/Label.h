@@ -16,6 +16,7 @@
 namespace engine {
 
 class TextPixels;
+struct TextRasterStyle;
 class LabelLetter;
 class Texture;
 
@@ -125,6 +126,7 @@ protected:
     bool lettersAttached() const;
     // Bottom-left of the text block inside the content box.
     Vec2 blockOrigin() const;
+    void rasterStyle(TextRasterStyle& style) const;
 
     Type _type = Type::SystemFont;
     std::string _text;

@@ -124,6 +124,13 @@ std::vector<CodePoint> decodeUtf8(std::string_view s) {
     return out;
 }
 
+size_t countCodePoints(std::string_view text) {
+    size_t pos = 0, n = 0;
+    char32_t cp;
+    while (nextCodePoint(text, pos, cp)) ++n;
+    return n;
+}
+
 float measureText(const Font& font, std::string_view text) {
     if (text.empty()) return 0;
     if (!font.ttf()) return font.width(text);

@@ -70,5 +70,8 @@ struct CodePoint {
     size_t length;
 };
 std::vector<CodePoint> decodeUtf8(std::string_view text);
+// Number of code points (invalid bytes count one each), the unit of label letters and edit-box
+// limits.
+size_t countCodePoints(std::string_view text);
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/director/Touch.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/NineSlice.h"
+#include "engine/scene/TextLayout.h"
 
 namespace engine {
 namespace ui {
@@ -14,12 +15,6 @@ std::function<void(const Rect&)> gStartInput;
 std::function<void()> gStopInput;
 constexpr float kPadding = 8;
 
-size_t codePoints(const std::string& s) {
-    size_t pos = 0, n = 0;
-    char32_t cp;
-    while (nextCodePoint(s, pos, cp)) ++n;
-    return n;
-}
 }  // namespace
 
 EditBox* EditBox::create(const Size& size, const std::string& normalBackground, TextureResType type) {
@@ -72,7 +67,7 @@ void EditBox::refresh() {
     const std::string shown = (_inputFlag == InputFlag::PASSWORD)
                                   ? [&] {
                                         std::string dots;
-                                        for (size_t i = 0, n = codePoints(_text); i < n; ++i) dots += "\xE2\x97\x8F";
+                                        for (size_t i = 0, n = countCodePoints(_text); i < n; ++i) dots += "\xE2\x97\x8F";
                                         return dots;
                                     }()
                                   : _text;

@@ -5,6 +5,9 @@
 #include "engine/platform/Settings.h"
 #include "story/Game.h"
 #include "story/GameFixture.h"
+#include "story/RecordingBridge.h"
+#include "framework/LocaleManager.h"
+#include "engine/platform/FileUtils.h"
 
 namespace {
 class HubServicesTest : public GameFixture {};
@@ -75,4 +78,20 @@ TEST_F(HubServicesTest, FailedCaptureSharesNothing) {
     EXPECT_TRUE(app->logs().contains("share cap"));
     EXPECT_TRUE(app->logs().contains("share failed"));
     EXPECT_FALSE(app->logs().contains("share set"));
+}
+
+TEST_F(HubServicesTest, ShareMessageFromTheLocalizedTexts) {
+    RecordingBridge bridge;
+    Game::getInstance()->shareCapscreen(true, "/elsewhere/capscreen.png");
+    const auto info = bridge.with("shareInfo ");
+    ASSERT_EQ(info.size(), 1u);
+    LocaleManager* locale = LocaleManager::getInstance();
+    const std::string tail = "\n" + locale->getString("SHARE_APP", "") + locale->getString("TEXT_APP_NAME_ANDROID", "") +
+                             "|" + locale->getString("SHARE_URL_AND", "") + "|" + locale->getString("SHARE_DESC_END", "") +
+                             "|" + engine::fileUtils().getWritablePath() + "capscreen.png";
+    bool matched = false;
+    for (int n = 1; n <= 4; ++n)
+        matched |= info[0] == "shareInfo " + locale->getString("SHARE_DESC_" + std::to_string(n), "") + tail;
+    EXPECT_TRUE(matched) << info[0];
+    EXPECT_EQ(bridge.with("share").back(), "share");
 }

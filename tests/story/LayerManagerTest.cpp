@@ -11,6 +11,9 @@
 #include "framework/DataManager.h"
 #include "story/GameDataManager.h"
 #include "story/GameFixture.h"
+#include "story/RecordingBridge.h"
+#include "framework/LocaleManager.h"
+#include "engine/platform/Settings.h"
 #include "story/LayerManager.h"
 #include "story/StoryHooks.h"
 #include "viewers/CompleteLayer.h"
@@ -212,4 +215,16 @@ TEST_F(LayerManagerTest, StoryVideoOnlyOverTheLiveChatOfItsCharacter) {
     EXPECT_EQ(lm->talkLayer()->rootNode.get(), nullptr);
     EXPECT_FALSE(hooks.showVideoOverChat(1, 0, 2));
     EXPECT_TRUE(hooks.isVideoLayer() == lm->isVideoLayer());
+}
+
+TEST_F(LayerManagerTest, SupportMailFromTheReviewPrompt) {
+    RecordingBridge bridge;
+    lm->setupReview(2);
+    lm->reviewNodeCallback(nullptr, 3);
+    LocaleManager* locale = LocaleManager::getInstance();
+    const std::string subject = locale->getString("TEXT_APP_NAME_ANDROID", "") + " Android v2.0";
+    const std::string body = locale->getString("HELP_MAIL_ENTER_CONTENT", "") + "\nOS: Android 14\nDevice: Pixel\n";
+    EXPECT_EQ(bridge.with("shareInfo "), (std::vector<std::string>{"shareInfo " + subject + "|" + body + "||"}));
+    EXPECT_EQ(bridge.with("mail "), (std::vector<std::string>{"mail " + engine::settings().getString("links.supportMail", "") +
+                                                              "|" + subject + "|" + body}));
 }

@@ -7,6 +7,8 @@
 #include "story/Game.h"
 #include "story/GameDataManager.h"
 #include "story/GameFixture.h"
+#include "story/RecordingBridge.h"
+#include "framework/LocaleManager.h"
 
 namespace {
 
@@ -118,4 +120,66 @@ TEST_F(LifecycleTest, SocialMediaReminderMigratesTypedCount) {
     app->advanceClock(1);
     Game::getInstance()->showSocialMediaPromotion();
     EXPECT_EQ(store->loadData("KEY_SOCIAL_MEDIA_PROMOTION_SHOW_COUNT", 0, false), 3);
+}
+
+TEST_F(LifecycleTest, BackgroundSchedulesTheNotificationsAndTheReturnCancelsThem) {
+    RecordingBridge bridge;
+    DataManager* store = DataManager::getInstance();
+    store->saveData("isFirstTime", false, true);
+    store->saveData("FirstPlayTime_F", std::to_string(kEpoch - 100), true);
+    store->saveData("UNLOCK_0", true, true);  // its first message is due but not delivered yet
+    std::unique_ptr<AppLifecycle> lifecycle = AppLifecycle::create();
+    ASSERT_TRUE(lifecycle->didFinishLaunching());
+    EXPECT_EQ(bridge.with("cancelAll").size(), 1u) << "launch cancels what an earlier run left";
+
+    bridge.calls.clear();
+    lifecycle->didEnterBackground();
+    ASSERT_FALSE(bridge.calls.empty());
+    EXPECT_EQ(bridge.calls[0], "cancelAll");
+    const auto scheduled = bridge.with("schedule ");
+    ASSERT_GE(scheduled.size(), 4u);
+    EXPECT_EQ(scheduled[0].rfind("schedule DAY_1 1440:0 ", 0), 0u);
+    EXPECT_EQ(scheduled[1].rfind("schedule DAY_3 4320:0 ", 0), 0u);
+    // 07:13 local: 827 minutes to 21:00, then every day.
+    EXPECT_EQ(scheduled[2].rfind("schedule DAILY_2100 827:0 every 1440 ", 0), 0u);
+    auto has = [&](const std::string& prefix) {
+        for (const auto& c : scheduled)
+            if (c.rfind(prefix, 0) == 0) return true;
+        return false;
+    };
+    EXPECT_FALSE(has("schedule FristMessage_F_0 ")) << "its start is behind";
+    EXPECT_TRUE(has("schedule FristMessage_F_2 3:20 "));
+    // A message already due is announced a second from now, not in the past.
+    EXPECT_TRUE(has("schedule nextMessage_F_0 0:1 "));
+    EXPECT_FALSE(has("schedule nextMessage_F_1 ")) << "locked";
+
+    bridge.calls.clear();
+    lifecycle->willEnterForeground();
+    EXPECT_EQ(bridge.with("cancelAll").size(), 1u);
+    EXPECT_EQ(bridge.with("setAppSession 1").size(), 1u);
+    EXPECT_TRUE(bridge.with("schedule").empty());
+}
+
+TEST_F(LifecycleTest, PushSwitchOffSchedulesNothingButStillCancels) {
+    RecordingBridge bridge;
+    DataManager::getInstance()->saveData("isPushUpOn", false, true);
+    std::unique_ptr<AppLifecycle> lifecycle = AppLifecycle::create();
+    ASSERT_TRUE(lifecycle->didFinishLaunching());
+    bridge.calls.clear();
+    lifecycle->didEnterBackground();
+    EXPECT_EQ(bridge.calls, (std::vector<std::string>{"cancelAll"}));
+}
+
+TEST_F(LifecycleTest, ReminderAlertTexts) {
+    RecordingBridge bridge;
+    DataManager* store = DataManager::getInstance();
+    store->saveData("KEY_SOCIAL_MEDIA_PROMOTION_TIME", static_cast<long>(kEpoch - 86400), false);
+    Game::getInstance()->showSocialMediaPromotion();
+    const auto alerts = bridge.with("alert ");
+    ASSERT_EQ(alerts.size(), 1u);
+    LocaleManager* locale = LocaleManager::getInstance();
+    EXPECT_EQ(alerts[0], "alert " + locale->getString("TEXT_APP_NAME_ANDROID", "") + "|" +
+                             locale->getString("TEXT_SOCIAL_MEDIA_PROMOTION_MESSAGE", "") + "|" +
+                             locale->getString("TEXT_CANCEL", "") + "|" + locale->getString("TEXT_OK", "") + "|" +
+                             locale->getString("URL_SOCIAL_MEDIA_PROMOTION_PAGE", ""));
 }

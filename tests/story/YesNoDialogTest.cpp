@@ -7,6 +7,7 @@
 #include "framework/DataManager.h"
 #include "story/Game.h"
 #include "story/GameFixture.h"
+#include "story/RecordingBridge.h"
 
 namespace {
 
@@ -120,7 +121,10 @@ TEST_F(YesNoDialogTest, FontFollowsTheChosenLanguage) {
     }
 }
 
-TEST_F(YesNoDialogTest, NativeFormStoresItsFlag) {
+TEST_F(YesNoDialogTest, NativeFormAsksTheJavaSide) {
+    RecordingBridge bridge;
     Game::getInstance()->showYNDialog("t", "m", "y", "n");
     EXPECT_TRUE(DataManager::getInstance()->loadData("noInterResume", false, true));
+    EXPECT_EQ(bridge.with("yn "), (std::vector<std::string>{"yn t|m|y|n"}));
+    EXPECT_EQ(scene->getChildByName("YNNode"), nullptr);
 }
