@@ -13,6 +13,14 @@
 
 namespace engine {
 
+// A solid w x h picture.
+inline Sprite* solidSprite(int w, int h, Color4B c) {
+    Image* img = Image::create(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) img->setPixel(x, y, c);
+    return Sprite::createWithTexture(Texture::create(img));
+}
+
 class PixelTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -39,13 +47,7 @@ protected:
     static Color4B at(Image* img, float x, float y) {
         return img->pixelAt(static_cast<int>(x), static_cast<int>(959 - y));
     }
-    // A solid w x h picture.
-    static Sprite* solid(int w, int h, Color4B c) {
-        Image* img = Image::create(w, h);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) img->setPixel(x, y, c);
-        return Sprite::createWithTexture(Texture::create(img));
-    }
+    static Sprite* solid(int w, int h, Color4B c) { return solidSprite(w, h, c); }
     static bool near(Color4B a, Color4B b, int tol = 6) {
         return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
     }

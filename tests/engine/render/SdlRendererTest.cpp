@@ -91,6 +91,21 @@ TEST_F(PixelTest, AClippingNodeClipsToItsStencilBox) {
     EXPECT_TRUE(found);
 }
 
+TEST(ClippingNodeTest, AStencilWithoutSizeClipsToThePicturesItHolds) {
+    TestApp app;
+    Scene* scene = app.runEmptyScene();
+    Node* stencil = Node::create();
+    Sprite* lock = solidSprite(40, 20, Color4B(255, 255, 255, 255));
+    lock->setPosition(100, 100);
+    stencil->addChild(lock);
+    ClippingNode* clip = ClippingNode::create(stencil);
+    scene->addChild(clip, 10000);
+    Rect r;
+    ASSERT_TRUE(clip->worldClipRect(r));
+    EXPECT_EQ(r, Rect(80, 90, 40, 20));
+    EXPECT_TRUE(insideAncestorClips(Node::create(), Vec2(0, 0)));  // no clipping ancestor
+}
+
 TEST_F(PixelTest, ALabelDrawsJapaneseTextInsideItsBox) {
     Label* label = Label::createWithTTF("日本語のラベル", "fonts/HiraPro W3.otf", 40);
     label->setTextColor(Color4B(255, 255, 255, 255));
