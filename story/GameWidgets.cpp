@@ -1,13 +1,13 @@
 #include "story/GameWidgets.h"
 
-#include "engine/ui/Button.h"
+#include "framework/SmartButton.h"
 #include "framework/DataManager.h"
 
 namespace game_widgets {
 
 engine::Node* makeButton(const std::string& normal, const std::string& pressed, const std::string& disabled,
                          Click click) {
-    engine::ui::Button* b = engine::ui::Button::create(normal, pressed, disabled);
+    SmartButton* b = SmartButton::create(normal, pressed, disabled, 0);
     if (!b) return nullptr;
     if (click) b->addClickEventListener(std::move(click));
     return b;

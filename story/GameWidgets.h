@@ -13,7 +13,7 @@ namespace game_widgets {
 
 using Click = std::function<void(engine::Ref*)>;
 
-// An image button from picture files (pressed and disabled may be empty); null when the normal
+// The game's image button (SmartButton) from picture files (pressed and disabled may be empty); null when the normal
 // picture cannot be made. `click` may be empty.
 engine::Node* makeButton(const std::string& normal, const std::string& pressed, const std::string& disabled,
                          Click click);
