@@ -108,13 +108,21 @@ TEST_F(GameRun, EveryScreenFindsItsPicturesInEachPictureLanguage) {
         ASSERT_NE(button, nullptr);
         app->tapNode(button);
         app->advance(1.2f);
-        auto boxes = engine::findAll(director->getRunningScene(), [](engine::Node* n) { return dynamic_cast<engine::ui::EditBox*>(n); });
-        ASSERT_FALSE(boxes.empty());
-        dynamic_cast<engine::ui::EditBox*>(boxes.at(0))->typeText("Mika");
-        engine::Node* confirm = engine::findByPicture(director->getRunningScene(), "btn_name_off.png");
-        ASSERT_NE(confirm, nullptr);
-        app->tapNode(confirm);
-        app->advance(1.0f);
+        // Through the prologue as a player goes: tap on, and give a name when it is asked for.
+        for (int i = 0; i < 400 && !MainLayer::getInstance(); ++i) {
+            engine::Scene* scene = director->getRunningScene();
+            auto boxes = engine::findAll(scene, [](engine::Node* n) { return dynamic_cast<engine::ui::EditBox*>(n); });
+            engine::Node* confirm = engine::findByPicture(scene, "btn_name_off.png");
+            if (!boxes.empty() && confirm) {
+                auto* box = dynamic_cast<engine::ui::EditBox*>(boxes.front());
+                if (box->getText().empty()) box->typeText("Mika");
+                app->tapNode(confirm);
+            } else {
+                const engine::Size design = director->getDesignResolution();
+                app->tap(engine::Vec2(design.width / 2, design.height / 2));
+            }
+            app->advance(0.5f);
+        }
         ASSERT_NE(MainLayer::getInstance(), nullptr);
 
         playAllStoriesInTheirChats();
