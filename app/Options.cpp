@@ -22,7 +22,7 @@ bool parseDouble(const char* s, double& out) {
 const char* appUsage() {
     return "usage: chatstory [--headless] [--frames N] [--screenshot FILE] [--window WxH]\n"
            "                 [--data-dir DIR] [--resources DIR] [--settings FILE]\n"
-           "                 [--set KEY=VALUE] [--time-scale X] [--test-scene]\n"
+           "                 [--set KEY=VALUE] [--time-scale X] [--test-scene] [--jvm]\n"
            "keys: F9 sends the app to the background and back; F12 saves a screenshot";
 }
 
@@ -44,6 +44,8 @@ bool parseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
             o.headless = true;
         } else if (a == "--test-scene") {
             o.testScene = true;
+        } else if (a == "--jvm") {
+            o.jvm = true;
         } else if (a == "--frames") {
             if (!value(v)) return false;
             if (!parseInt(v, o.frames) || o.frames < 0) {

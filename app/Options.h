@@ -12,6 +12,7 @@ struct AppOptions {
     std::string settings;           // a developer's overlay settings file
     double timeScale = 1.0;         // game clock speed (1 = real time)
     bool testScene = false;         // show the engine's test scene instead of the game
+    bool jvm = false;               // the bridge's Java side in an embedded JVM (the desktop stand-in)
     bool help = false;
 };
 

@@ -20,6 +20,7 @@
 #include "engine/director/Director.h"
 #include "engine/director/MainQueue.h"
 #include "engine/director/Touch.h"
+#include "engine/platform/DesktopJvm.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/SdlRenderer.h"
@@ -83,6 +84,9 @@ bool Program::setUp(int argc, char** argv) {
     }
     if (!_o.dataDir.empty()) fileUtils().setWritablePath(_o.dataDir);
     FontLibrary::instance().configure(settings());
+    // --jvm: the Java side of the bridge runs in an embedded JVM (the desktop stand-in class);
+    // without it every bridge operation gives its missing result.
+    if (_o.jvm) startDesktopJvm(settings(), CHATSTORY_JAVA_CLASS_PATH);
     if (_o.timeScale != 1.0) {
         _clock = std::make_unique<ScaledClock>(_o.timeScale);
         setClock(_clock.get());

@@ -163,8 +163,10 @@ void CommonFunction::unregisterNotification() {
     call(*this, "unregisterNotification", "()V");
 }
 
-void CommonFunction::scheduleNotification(const std::string& message, const std::string& identifier, int minutes, int seconds, bool repeat, int repeatMinutes) {
-    call(*this, "scheduleNotification", "(Ljava/lang/String;Ljava/lang/String;IIZI)V", message, identifier, minutes, seconds, repeat, repeatMinutes);
+void CommonFunction::scheduleNotification(const std::string& message, const std::string& identifier,
+                                          int minutes, int seconds, bool repeat, int repeatMinutes) {
+    call(*this, "scheduleNotification", "(Ljava/lang/String;Ljava/lang/String;IIZI)V", message, identifier,
+         minutes, seconds, repeat, repeatMinutes);
 }
 
 bool CommonFunction::isNotificationScheduled(const std::string& identifier) {
@@ -189,16 +191,21 @@ void CommonFunction::initGameShare() {
     call(*this, "initGameShare", "()V");
 }
 
-void CommonFunction::setGameShareInfo(const std::string& text, const std::string& link, const std::string& tag, const std::string& imagePath) {
-    call(*this, "setGameShareInfo", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", text, link, tag, imagePath);
+void CommonFunction::setGameShareInfo(const std::string& text, const std::string& link,
+                                      const std::string& tag, const std::string& imagePath) {
+    call(*this, "setGameShareInfo",
+         "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", text, link, tag,
+         imagePath);
 }
 
 void CommonFunction::showGameShare() {
     call(*this, "showGameShare", "()V");
 }
 
-void CommonFunction::showGameShareMail(const std::string& recipient, const std::string& subject, const std::string& body) {
-    call(*this, "showGameShareMail", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", recipient, subject, body);
+void CommonFunction::showGameShareMail(const std::string& recipient, const std::string& subject,
+                                       const std::string& body) {
+    call(*this, "showGameShareMail", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", recipient,
+         subject, body);
 }
 
 void CommonFunction::showGameShareTwitter() {}
@@ -217,8 +224,11 @@ void CommonFunction::setUserConsent(bool consent) {
     call(*this, "setUserConsent", "(Z)V", consent);
 }
 
-void CommonFunction::showAlert(const std::string& a, const std::string& b, const std::string& c, const std::string& d, const std::string& e) {
-    call(*this, "showDialogAds", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", a, b, c, d, e);
+void CommonFunction::showAlert(const std::string& a, const std::string& b, const std::string& c,
+                               const std::string& d, const std::string& e) {
+    call(*this, "showDialogAds",
+         "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", a,
+         b, c, d, e);
 }
 
 // ---- analytics, saved data, dialogs and links ----
@@ -239,8 +249,10 @@ void CommonFunction::showWebSite(const std::string& address) {
     call(*this, "showWebSite", "(Ljava/lang/String;)V", address);
 }
 
-void CommonFunction::showYNDialog(const std::string& title, const std::string& message, const std::string& yes, const std::string& no) {
-    call(*this, "showYNDialog", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", title, message, yes, no);
+void CommonFunction::showYNDialog(const std::string& title, const std::string& message,
+                                  const std::string& yes, const std::string& no) {
+    call(*this, "showYNDialog", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
+         title, message, yes, no);
 }
 
 float CommonFunction::getStatusBar() {

@@ -34,7 +34,8 @@ void CommonFunction::showAdfurikunVideo() {
     call(*this, "showAdfurikunVideo", "()V");
 }
 
-void CommonFunction::createAdfurikunNativeVideo(const std::string& id, float a, float b, float c, float d, float e, float f, float g, float h) {
+void CommonFunction::createAdfurikunNativeVideo(const std::string& id, float a, float b, float c, float d,
+                                                float e, float f, float g, float h) {
     call(*this, "createAdfurikunNativeVideo", "(Ljava/lang/String;FFFFFFFF)V", id, a, b, c, d, e, f, g, h);
 }
 
@@ -50,8 +51,10 @@ void CommonFunction::initAdGeneration() {
     call(*this, "initAdGeneration", "()V");
 }
 
-void CommonFunction::createAdGenerationBanner(int banner, const std::string& id, float a, float b, float c, float d, float e, float f, float g, float h, bool flag) {
-    call(*this, "createAdGenerationBanner", "(ILjava/lang/String;FFFFFFFFZ)V", banner, id, a, b, c, d, e, f, g, h, flag);
+void CommonFunction::createAdGenerationBanner(int banner, const std::string& id, float a, float b, float c,
+                                              float d, float e, float f, float g, float h, bool flag) {
+    call(*this, "createAdGenerationBanner", "(ILjava/lang/String;FFFFFFFFZ)V", banner, id, a, b, c, d, e, f,
+         g, h, flag);
 }
 
 void CommonFunction::showAdGenerationBanner(int banner) {
@@ -66,7 +69,8 @@ void CommonFunction::initAdmob(const std::string& appId) {
     call(*this, "initAdmob", "(Ljava/lang/String;)V", appId);
 }
 
-void CommonFunction::createAdmobBanner(int banner, const std::string& id, float a, float b, float c, float d, float e, float f, float g, float h) {
+void CommonFunction::createAdmobBanner(int banner, const std::string& id, float a, float b, float c, float d,
+                                       float e, float f, float g, float h) {
     call(*this, "createAdmobBanner", "(ILjava/lang/String;FFFFFFFF)V", banner, id, a, b, c, d, e, f, g, h);
 }
 
@@ -106,8 +110,10 @@ void CommonFunction::initAnyThink(const std::string& appId, const std::string& a
     call(*this, "initAnyThink", "(Ljava/lang/String;Ljava/lang/String;)V", appId, appKey);
 }
 
-void CommonFunction::createAnyThinkBanner(int banner, const std::string& id, float a, float b, float c, float d, float e, float f, float g, float h, bool flag) {
-    call(*this, "createAnyThinkBanner", "(ILjava/lang/String;FFFFFFFFZ)V", banner, id, a, b, c, d, e, f, g, h, flag);
+void CommonFunction::createAnyThinkBanner(int banner, const std::string& id, float a, float b, float c,
+                                          float d, float e, float f, float g, float h, bool flag) {
+    call(*this, "createAnyThinkBanner", "(ILjava/lang/String;FFFFFFFFZ)V", banner, id, a, b, c, d, e, f, g, h,
+         flag);
 }
 
 void CommonFunction::showAnyThinkBanner(int banner) {
@@ -150,7 +156,8 @@ void CommonFunction::initAppLovin() {
     call(*this, "initAppLovin", "()V");
 }
 
-void CommonFunction::createAppLovinBanner(int banner, float a, float b, float c, float d, float e, float f, float g, float h) {
+void CommonFunction::createAppLovinBanner(int banner, float a, float b, float c, float d, float e, float f,
+                                          float g, float h) {
     call(*this, "createAppLovinBanner", "(IFFFFFFFF)V", banner, a, b, c, d, e, f, g, h);
 }
 
@@ -234,8 +241,10 @@ void CommonFunction::initIronSource(const std::string& appKey) {
     call(*this, "initIronSource", "(Ljava/lang/String;)V", appKey);
 }
 
-void CommonFunction::createIronSourceBanner(int banner, const std::string& id, float a, float b, float c, float d, float e, float f, float g, float h) {
-    call(*this, "createIronSourceBanner", "(ILjava/lang/String;FFFFFFFF)V", banner, id, a, b, c, d, e, f, g, h);
+void CommonFunction::createIronSourceBanner(int banner, const std::string& id, float a, float b, float c,
+                                            float d, float e, float f, float g, float h) {
+    call(*this, "createIronSourceBanner", "(ILjava/lang/String;FFFFFFFF)V", banner, id, a, b, c, d, e, f, g,
+         h);
 }
 
 void CommonFunction::showIronSourceBanner(int banner) {
@@ -274,8 +283,11 @@ void CommonFunction::initMintegral(const std::string& a, const std::string& b) {
     call(*this, "initMintegral", "(Ljava/lang/String;Ljava/lang/String;)V", a, b);
 }
 
-void CommonFunction::createMintegralBanner(int banner, const std::string& placement, const std::string& unit, float a, float b, float c, float d, float e, float f, float g, float h) {
-    call(*this, "createMintegralBanner", "(ILjava/lang/String;Ljava/lang/String;FFFFFFFF)V", banner, placement, unit, a, b, c, d, e, f, g, h);
+void CommonFunction::createMintegralBanner(int banner, const std::string& placement, const std::string& unit,
+                                           float a, float b, float c, float d, float e, float f, float g,
+                                           float h) {
+    call(*this, "createMintegralBanner", "(ILjava/lang/String;Ljava/lang/String;FFFFFFFF)V", banner,
+         placement, unit, a, b, c, d, e, f, g, h);
 }
 
 void CommonFunction::showMintegralBanner(int banner) {
@@ -286,8 +298,10 @@ void CommonFunction::hideMintegralBanner(int banner) {
     call(*this, "hideMintegralBanner", "(I)V", banner);
 }
 
-void CommonFunction::createMintegralInterstitial(const std::string& a, const std::string& b, const std::string& c, const std::string& d, bool flag) {
-    call(*this, "createMintegralInterstitial", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Z)V", a, b, c, d, flag);
+void CommonFunction::createMintegralInterstitial(const std::string& a, const std::string& b,
+                                                 const std::string& c, const std::string& d, bool flag) {
+    call(*this, "createMintegralInterstitial",
+         "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Z)V", a, b, c, d, flag);
 }
 
 bool CommonFunction::isMintegralInterstitialReady() {
@@ -322,8 +336,10 @@ void CommonFunction::showNendInterstitial(bool flag) {
     call(*this, "showNendInterstitial", "(Z)V", flag);
 }
 
-void CommonFunction::createNendInterstitialVideo(const std::string& a, const std::string& b, const std::string& c, const std::string& d, bool flag) {
-    call(*this, "createNendInterstitialVideo", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Z)V", a, b, c, d, flag);
+void CommonFunction::createNendInterstitialVideo(const std::string& a, const std::string& b,
+                                                 const std::string& c, const std::string& d, bool flag) {
+    call(*this, "createNendInterstitialVideo",
+         "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Z)V", a, b, c, d, flag);
 }
 
 bool CommonFunction::isNendInterstitialVideoReady(const std::string& id) {
@@ -350,7 +366,8 @@ void CommonFunction::initYomob(const std::string& appId) {
     call(*this, "initYomob", "(Ljava/lang/String;)V", appId);
 }
 
-void CommonFunction::createYomobBanner(int banner, const std::string& id, float a, float b, float c, float d, float e, float f, float g, float h) {
+void CommonFunction::createYomobBanner(int banner, const std::string& id, float a, float b, float c, float d,
+                                       float e, float f, float g, float h) {
     call(*this, "createYomobBanner", "(ILjava/lang/String;FFFFFFFF)V", banner, id, a, b, c, d, e, f, g, h);
 }
 

@@ -35,7 +35,7 @@ void ConsentManager::save() {
 bool ConsentManager::requestUserConsent() {
     if (_consent == -1) {
         if (isRegionInEEA()) return true;
-        // Kept as specified: outside the listed regions an unanswered consent counts as given.
+        // Intended: outside the listed regions nobody is asked, and the consent counts as given.
         _consent = 1;
         save();
     }
@@ -61,6 +61,6 @@ void ConsentManager::updateUserConsent() {
 }
 
 bool ConsentManager::getUserConsent() {
-    // Kept as specified: an unanswered consent (-1) reads as given.
+    // Intended: an unanswered consent (-1) reads as given, like the answer outside the list.
     return _consent != 0;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/FontLibrary.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "framework/CommonFunction.h"
@@ -83,6 +84,12 @@ std::unique_ptr<rapidjson::Document> LocaleManager::parseTable(const std::string
 }
 
 std::unique_ptr<rapidjson::Document> LocaleManager::loadDocument(int code) {
+    // Fonts resolved from now on use the faces of this language (Japanese, Traditional or
+    // Simplified Chinese glyph forms).
+    engine::FontLibrary::instance().setLanguage(code == kTraditionalChinese  ? "zh"
+                                                : code == kSimplifiedChinese ? "sh"
+                                                : code == kEnglish           ? "en"
+                                                                             : "ja");
     std::string file = fileForLanguage(code);
     if (!engine::fileUtils().isFileExist(file)) file = kJapaneseFile;
     return parseTable(engine::fileUtils().getStringFromFile(file));

@@ -29,7 +29,7 @@ public:
     float _footerTop = 0;
     int _currentTab = -1;
 
-    // How many times each page was rebuilt (talk, album, friend), for the upkeep's callers.
+    // How many times the talk list has been built.
     int talkRebuilds() const { return _talkRebuilds; }
 
     ~MainLayer() override;

@@ -44,6 +44,10 @@ void passPlatformFacts(const Settings& settings) {
 
 bool startDesktopJvm(const Settings& settings, const std::string& classPath) {
     if (g_running) return true;
+    if (classPath.empty()) {
+        log("java: no Java classes were built; running without the Java side");
+        return false;
+    }
     std::string classPathOption = "-Djava.class.path=" + classPath;
     JavaVMOption options[3];
     options[0].optionString = const_cast<char*>(classPathOption.c_str());

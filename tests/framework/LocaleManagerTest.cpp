@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FrameworkTestEnv.h"
+#include "engine/scene/FontLibrary.h"
 #include "engine/scene/Sprite.h"
 #include "framework/LocaleManager.h"
 
@@ -116,6 +117,8 @@ TEST_F(LocaleManagerTest, ChangeLanguageFromTheStoredChoice) {
         EXPECT_EQ(lm().getLanguage(), c.code) << c.choice;
         EXPECT_EQ(lm().getString("LANG"), c.lang) << c.choice;
         EXPECT_EQ(DataManager::getInstance()->loadData("KEY_LANGUAGE", -1, true), c.code);
+        // The text faces follow the loaded table.
+        EXPECT_EQ(engine::FontLibrary::instance().language(), c.lang) << c.choice;
     }
     // A choice whose file is missing gives Japanese.
     _res.remove("locale/localized_zh.json");

@@ -128,3 +128,30 @@ TEST_F(YesNoDialogTest, NativeFormAsksTheJavaSide) {
     EXPECT_EQ(bridge.with("yn "), (std::vector<std::string>{"yn t|m|y|n"}));
     EXPECT_EQ(scene->getChildByName("YNNode"), nullptr);
 }
+
+TEST_F(YesNoDialogTest, AnAnswerMayReplaceOrRemoveItsOwnDialog) {
+    // The tapped button goes away inside its own callback.
+    Game::getInstance()->showYNDialog(
+        scene, "t", "m", "Y", "N",
+        [this](engine::Ref*) {
+            answers += "y";
+            Game::getInstance()->showYNDialog(
+                scene, "second", "m", "Y", "N", [this](engine::Ref*) { answers += "2y"; },
+                [this](engine::Ref*) { answers += "2n"; }, false);
+        },
+        [this](engine::Ref*) {
+            answers += "n";
+            scene->removeChildByName("YNNode");
+        },
+        false);
+    app->step();
+    engine::Node* first = scene->getChildByName("YNNode");
+    app->tapNode(part(first, 5));
+    EXPECT_EQ(answers, "y");
+    app->step();
+    engine::Node* second = scene->getChildByName("YNNode");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(label(second, 2)->getString(), "second");
+    app->tapNode(part(second, 4));
+    EXPECT_EQ(answers, "y2n");
+}

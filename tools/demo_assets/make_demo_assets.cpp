@@ -350,11 +350,16 @@ Canvas render(const Picture& p) {
     } else if (p.kind == "solid") {
         cv.fill(0, 0, p.w, p.h, p.color, 255);
         if (p.w > 2 && p.h > 2) cv.border(1, darker(p.color, 0.7));
-        if (label) drawLabel(cv, p.label, 4, 4, p.w - 8, p.h - 8, contrastOn(p.color), 4);
+        // Tall pictures are backgrounds that buttons and texts cover in the middle: their name
+        // goes into a band at the top instead.
+        if (label && p.h >= 200) drawLabel(cv, p.label, 4, 8, p.w - 8, 40, contrastOn(p.color), 4);
+        else if (label) drawLabel(cv, p.label, 4, 4, p.w - 8, p.h - 8, contrastOn(p.color), 4);
     } else if (p.kind == "frame" || p.kind == "nine" || p.kind == "letter") {
         int t = p.kind == "nine" ? std::max(1, std::min(p.w, p.h) / 3) : 2;
+        // The border is darker than the fill, so that a frame stays visible on a background of
+        // its own folder's colour.
         cv.fill(0, 0, p.w, p.h, p.color, 64);
-        cv.border(t, p.color);
+        cv.border(t, darker(p.color, 0.6));
         Rgb ink = darker(p.color, 0.45);
         if (p.kind == "letter") {
             drawLabel(cv, p.label, t + 2, t + 2, p.w - 2 * t - 4, p.h - 2 * t - 4, ink, 16);
