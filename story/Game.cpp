@@ -13,7 +13,6 @@
 #include "engine/director/MainQueue.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Settings.h"
 #include "framework/AudioManager.h"
 #include "framework/CommonFunction.h"
@@ -22,7 +21,6 @@
 #include "framework/Trillion.h"
 #include "promotion/AdsManager.h"
 #include "promotion/VEXIL.h"
-#include "story/GameWidgets.h"
 
 engine::Size Game::SCREEN_SIZE;
 engine::Vec2 Game::SCREEN_CENTER;
