@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/director/MainQueue.h"
+#include "engine/platform/Plugins.h"
 #include "story/Game.h"
 #include "story/GameFixture.h"
 
@@ -167,4 +168,39 @@ TEST_F(HubRelayTest, ListenerSwapsRaceFreeWithAFiringThread) {
     game->setCommonListener(&rec);
     engine::drainMainQueue();
     for (const std::string& c : rec.calls) EXPECT_EQ(c, "common k=v");
+}
+
+TEST_F(HubRelayTest, StoreReviewAnswersReachTheReviewListener) {
+    struct Review : ::StoreReviewListener {
+        std::vector<std::string>* log;
+        void onReviewAccepted() override { log->push_back("accepted"); }
+        void onReviewDeclined() override { log->push_back("declined"); }
+    } review;
+    review.log = &rec.calls;
+    game->initInstance();
+    game->setStoreReviewListener(&review);
+    fromJavaThread([] {
+        using A = engine::StoreReview::Answer;
+        for (A a : {A::PromptShown, A::Declined, A::Rated, A::RemindLater}) engine::storeReview().deliver(a);
+    });
+    EXPECT_EQ(rec.calls, (std::vector<std::string>{"declined", "accepted", "declined"}));
+    game->setStoreReviewListener(nullptr);
+}
+
+TEST_F(HubRelayTest, GameServicesRequests) {
+    engine::GameServices& gs = engine::gameServices();
+    gs.calls().clear();
+    game->retrieveScore("board", 1, 2);  // not signed in: a sign-in with its screen
+    game->showLeaderboard("board", false);
+    gs.setSignedIn(true, "p1");
+    game->retrieveScore("board", 1, 2);
+    game->showLeaderboard("board", true);
+    game->showLeaderboard("board", false);
+    game->incrementAchievement("a", 3);
+    game->retrieveRanking("board");
+    EXPECT_EQ(gs.calls().lines(),
+              (std::vector<std::string>{"signIn screen", "signIn screen", "requestMyScore board 1 2", "showLeaderboard all",
+                                        "showLeaderboard board", "incrementAchievement a 3",
+                                        "requestPlayerCenteredScores board 2 2 1"}));
+    EXPECT_EQ(game->getGameCenterAccountId(), "p1");
 }
