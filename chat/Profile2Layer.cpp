@@ -32,11 +32,7 @@ void Profile2Layer::init(int chara, int position) {
     engine::Node* root = engine::Node::create();
     addChild(root);
     rootNode = root;
-    if (engine::Node* bg = game_widgets::makeButton("TL/bg.png", "", "", nullptr)) {
-        bg->setScale(Game::SCREEN_SIZE.width, Game::SCREEN_SIZE.height);
-        bg->setPosition(Game::SCREEN_CENTER);
-        root->addChild(bg, -1);
-    }
+    game_widgets::addCover(root, -1, "TL/bg.png", nullptr);
     if (engine::Node* back = game_widgets::makeButton("talk/btn_back.png", "", "",
                                                       [this](engine::Ref* s) { closeBtnCallback(s, 0); })) {
         back->setPosition(engine::Vec2(50, Game::SCREEN_SAFE_TOP - 50));

@@ -39,12 +39,7 @@ void TalkLayer::init(int chara) {
     addChild(root, 0);
     rootNode = root;
 
-    const float W = Game::SCREEN_SIZE.width, H = Game::SCREEN_SIZE.height;
-    if (engine::Node* bg = game_widgets::makeButton("TL/bg.png", "", "", [this](engine::Ref* s) { coverBtnCallback(s); })) {
-        bg->setScale(W, H);
-        bg->setPosition(Game::SCREEN_CENTER);
-        root->addChild(bg, -1);
-    }
+    game_widgets::addCover(root, -1, "TL/bg.png", [this](engine::Ref* s) { coverBtnCallback(s); });
     const float top = Game::SCREEN_SAFE_TOP;
     if (engine::Label* name = engine::Label::createWithTTF(_charaName, game_widgets::textFont(), 30)) {
         name->setTextColor(engine::Color4B(51, 51, 51, 255));

@@ -38,11 +38,7 @@ bool MainLayer::init() {
     const bool firstTime = store->loadData("isFirstTime", true, true);
     _currentTab = firstTime ? 1 : 0;
 
-    if (engine::Node* bg = game_widgets::makeButton("TL/bg.png", "", "", nullptr)) {
-        bg->setScale(Game::SCREEN_SIZE.width, Game::SCREEN_SIZE.height);
-        bg->setPosition(Game::SCREEN_CENTER);
-        addChild(bg, -1);
-    }
+    game_widgets::addCover(this, -1, "TL/bg.png", nullptr);
     _talkPage = engine::Node::create();
     addChild(_talkPage, 1);
     rebuildTalkList();

@@ -48,12 +48,7 @@ void ProfileLayer::showProfile(engine::Node* parent, bool ownPage, int chara) {
     isOpen = true;
     _instance = this;
 
-    if (engine::Node* bg = game_widgets::makeButton("mypage/bg_blackout.png", "", "", nullptr)) {
-        bg->setScale(Game::SCREEN_SIZE.width, Game::SCREEN_SIZE.height);
-        bg->setPosition(Game::SCREEN_CENTER);
-        bg->setOpacity(200);
-        root->addChild(bg);
-    }
+    if (engine::Node* cover = game_widgets::addCover(root, 0, "mypage/bg_blackout.png", nullptr)) cover->setOpacity(200);
     GameDataManager* data = GameDataManager::getInstance();
     const std::string title = ownPage ? DataManager::getInstance()->loadData("myname", "", true) : data->getName(chara, true);
     if (engine::Label* name = engine::Label::createWithTTF(title, game_widgets::textFont(), 30)) {

@@ -24,12 +24,8 @@ void Game::showYNDialog(engine::Node* parent, std::string title, std::string mes
     dialog->setName("YNNode");
     parent->addChild(dialog, 10);
 
-    if (engine::Node* cover = game_widgets::makeButton("mypage/bg_blackout.png", "", "",
-                                                       [](engine::Ref* s) { Game::getInstance()->coverBtnCallback(s); })) {
-        cover->setScale(SCREEN_SIZE.width, SCREEN_SIZE.height);
-        cover->setPosition(SCREEN_CENTER);
-        dialog->addChild(cover, 10);
-    }
+    game_widgets::addCover(dialog, 10, "mypage/bg_blackout.png",
+                           [](engine::Ref* s) { Game::getInstance()->coverBtnCallback(s); });
 
     engine::Sprite* panel = engine::Sprite::create("TL/Profile_Question/frame_movie_play.png");
     engine::Vec2 pp = SCREEN_CENTER;

@@ -1,6 +1,8 @@
 #include "story/GameWidgets.h"
 
+#include "engine/scene/Node.h"
 #include "framework/SmartButton.h"
+#include "story/Game.h"
 #include "framework/DataManager.h"
 
 namespace game_widgets {
@@ -11,6 +13,16 @@ engine::Node* makeButton(const std::string& normal, const std::string& pressed, 
     if (!b) return nullptr;
     if (click) b->addClickEventListener(std::move(click));
     return b;
+}
+
+engine::Node* addCover(engine::Node* parent, int z, const std::string& picture, Click click,
+                       const std::string& pressed) {
+    engine::Node* cover = makeButton(picture, pressed, "", std::move(click));
+    if (!cover || !parent) return cover;
+    cover->setScale(Game::SCREEN_SIZE.width, Game::SCREEN_SIZE.height);
+    cover->setPosition(Game::SCREEN_CENTER);
+    parent->addChild(cover, z);
+    return cover;
 }
 
 std::string languageChoice() {

@@ -18,6 +18,11 @@ using Click = std::function<void(engine::Ref*)>;
 engine::Node* makeButton(const std::string& normal, const std::string& pressed, const std::string& disabled,
                          Click click);
 
+// A screen-filling button of a one-pixel picture, added to `parent` at depth `z`: as a cover
+// it keeps taps from what lies below; with a click it is the tap area of its screen.
+engine::Node* addCover(engine::Node* parent, int z, const std::string& picture, Click click,
+                       const std::string& pressed = std::string());
+
 // The stored language choice as it may be used in paths: "", "sh" or "zh"; any other stored
 // text counts as "" (the stored value itself is left as it is).
 std::string languageChoice();

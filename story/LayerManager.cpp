@@ -207,11 +207,7 @@ void LayerManager::showPopupComplete() {
     scene->addChild(popup, 0);
 
     // The cover swallows every tap outside the close strip.
-    if (engine::Node* cover = game_widgets::makeButton("mypage/bg_blackout.png", "", "", nullptr)) {
-        cover->setScale(Game::SCREEN_SIZE.width, Game::SCREEN_SIZE.height);
-        cover->setPosition(Game::SCREEN_CENTER);
-        popup->addChild(cover);
-    }
+    game_widgets::addCover(popup, 0, "mypage/bg_blackout.png", nullptr);
     engine::Sprite* picture = engine::Sprite::create(game_widgets::languageFolder() + "complete/popup_complete.png");
     if (picture) {
         picture->setPosition(Game::SCREEN_CENTER);
@@ -250,12 +246,10 @@ void LayerManager::setupReview(int step) {
     _mainNode->addChild(review, 10);
     _reviewNode = review;
 
-    if (engine::Node* cover = game_widgets::makeButton("mypage/bg_blackout.png", "mypage/bg_blackout.png", "",
-                                                       [](engine::Ref* s) { LayerManager::getInstance()->coverBtnCallback(s); })) {
-        cover->setScale(Game::SCREEN_SIZE.width, Game::SCREEN_SIZE.height);
+    if (engine::Node* cover = game_widgets::addCover(
+            review, 0, "mypage/bg_blackout.png", [](engine::Ref* s) { LayerManager::getInstance()->coverBtnCallback(s); },
+            "mypage/bg_blackout.png")) {
         cover->setOpacity(127);
-        cover->setPosition(Game::SCREEN_CENTER);
-        review->addChild(cover);
     }
     engine::Sprite* panel = engine::Sprite::create("evaluation/evaluation.png");
     if (!panel) return;

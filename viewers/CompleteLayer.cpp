@@ -22,12 +22,7 @@ void CompleteLayer::buildRoot() {
     engine::Node* root = engine::Node::create();
     addChild(root);
     rootNode = root;
-    if (engine::Node* cover = game_widgets::makeButton("mypage/bg_blackout.png", "", "",
-                                                       [this](engine::Ref* s) { closeBtnCallback(s); })) {
-        cover->setScale(Game::SCREEN_SIZE.width, Game::SCREEN_SIZE.height);
-        cover->setPosition(Game::SCREEN_CENTER);
-        root->addChild(cover);
-    }
+    game_widgets::addCover(root, 0, "mypage/bg_blackout.png", [this](engine::Ref* s) { closeBtnCallback(s); });
 }
 
 void CompleteLayer::showCompleteStory(bool reveal) {

@@ -46,12 +46,7 @@ void GiftLayer::init(int chara, int picture, bool storyFlag, bool stillFlag, boo
     rootNode = root;
 
     // The whole screen is the tap area that closes the story.
-    if (engine::Node* cover = game_widgets::makeButton("mypage/bg_blackout.png", "", "",
-                                                       [this](engine::Ref* s) { closeBtnCallback(s); })) {
-        cover->setScale(Game::SCREEN_SIZE.width, Game::SCREEN_SIZE.height);
-        cover->setPosition(Game::SCREEN_CENTER);
-        root->addChild(cover);
-    }
+    game_widgets::addCover(root, 0, "mypage/bg_blackout.png", [this](engine::Ref* s) { closeBtnCallback(s); });
     if (engine::Sprite* pic = engine::Sprite::create(ProfileLayer::getProfileSpriteString(chara, picture))) {
         pic->setPosition(Game::SCREEN_CENTER);
         root->addChild(pic);

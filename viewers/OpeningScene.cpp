@@ -37,13 +37,9 @@ void OpeningScene::createNameFrame() {
     const std::string font = game_widgets::textFont();
     const std::string lang = game_widgets::languageFolder();
     // The cover keeps taps from what lies below; on a replay it closes the prologue.
-    if (engine::Node* cover = game_widgets::makeButton("mypage/bg_blackout.png", "", "", [this](engine::Ref*) {
-            if (_replay) finish();
-        })) {
-        cover->setScale(Game::SCREEN_SIZE.width, Game::SCREEN_SIZE.height);
-        cover->setPosition(Game::SCREEN_CENTER);
-        addChild(cover, 0);
-    }
+    game_widgets::addCover(this, 0, "mypage/bg_blackout.png", [this](engine::Ref*) {
+        if (_replay) finish();
+    });
     engine::Vec2 plate = Game::SCREEN_CENTER;
     if (engine::Sprite* frame = engine::Sprite::create(lang + "OP_tutrial/OP/frame_player_name.png")) {
         frame->setPosition(plate);

@@ -33,11 +33,7 @@ void VideoLayer::init(int chara, int item, engine::Node* parent, int type) {
     engine::Node* root = engine::Node::create();
     addChild(root);
     rootNode = root;
-    if (engine::Node* cover = game_widgets::makeButton("mypage/bg_blackout.png", "", "", [this](engine::Ref*) { close(); })) {
-        cover->setScale(Game::SCREEN_SIZE.width, Game::SCREEN_SIZE.height);
-        cover->setPosition(Game::SCREEN_CENTER);
-        root->addChild(cover);
-    }
+    game_widgets::addCover(root, 0, "mypage/bg_blackout.png", [this](engine::Ref*) { close(); });
     char path[64];
     std::snprintf(path, sizeof path, "TL/monologue/bg_%02d_%02d.png", chara + 1, 1);
     if (engine::Sprite* pic = engine::Sprite::create(path)) {

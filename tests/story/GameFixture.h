@@ -9,7 +9,13 @@
 #include "engine/director/MainQueue.h"
 #include "engine/testing/TestApp.h"
 #include "framework/DataManager.h"
+#include "chat/Profile2Layer.h"
+#include "chat/TalkLayer.h"
+#include "story/LayerManager.h"
 #include "story/StoryHooks.h"
+#include "viewers/CompleteLayer.h"
+#include "viewers/GiftLayer.h"
+#include "viewers/VideoLayer.h"
 
 class GameFixture : public testing::Test {
 protected:
@@ -19,6 +25,19 @@ protected:
         o.epoch = kEpoch;
         app = std::make_unique<engine::TestApp>(o);
         DataManager::getInstance()->resetLocalSaveKey();
+    }
+
+    // The overlay screens live for the whole process; a test that used them puts them back
+    // as they were made (hidden, idle, hanging on nothing) for the next test in this process.
+    static void resetOverlayScreens() {
+        LayerManager* lm = LayerManager::getInstance();
+        engine::Node* screens[] = {lm->talkLayer(), lm->giftLayer(), lm->profile2Layer(), lm->completeLayer(),
+                                   lm->videoLayer()};
+        for (engine::Node* n : screens) {
+            n->stopAllActions();
+            n->setVisible(false);
+            if (n->getParent()) n->removeFromParentAndCleanup(false);
+        }
     }
 
     void TearDown() override {

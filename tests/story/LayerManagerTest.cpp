@@ -36,15 +36,7 @@ protected:
         app->step();
     }
     void TearDown() override {
-        // The screens live for the whole run; put them back as they were created.
-        for (engine::Node* n : {static_cast<engine::Node*>(lm->talkLayer()), static_cast<engine::Node*>(lm->giftLayer()),
-                                static_cast<engine::Node*>(lm->profile2Layer()),
-                                static_cast<engine::Node*>(lm->completeLayer()),
-                                static_cast<engine::Node*>(lm->videoLayer())}) {
-            n->stopAllActions();
-            n->setVisible(false);
-            if (n->getParent()) n->removeFromParentAndCleanup(false);
-        }
+        resetOverlayScreens();
         GameFixture::TearDown();
     }
     void unlockAllEndings() {

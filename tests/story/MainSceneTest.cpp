@@ -33,14 +33,7 @@ protected:
         app->step();
     }
     void TearDown() override {
-        LayerManager* lm = LayerManager::getInstance();
-        for (engine::Node* n : {static_cast<engine::Node*>(lm->talkLayer()), static_cast<engine::Node*>(lm->giftLayer()),
-                                static_cast<engine::Node*>(lm->profile2Layer()),
-                                static_cast<engine::Node*>(lm->completeLayer())}) {
-            n->stopAllActions();
-            n->setVisible(false);
-            if (n->getParent()) n->removeFromParentAndCleanup(false);
-        }
+        resetOverlayScreens();
         GameFixture::TearDown();
     }
     MainScene* mainScene = nullptr;
