@@ -35,6 +35,16 @@ std::string formEncode(const std::string& v) {
     return out;
 }
 
+// The credential travels as an HTTP Basic header, which is clear text without TLS: only https
+// addresses (or this machine's loopback, for tests) get it.
+bool protectsCredential(const std::string& url) {
+    if (url.rfind("https://", 0) == 0) return true;
+    for (const char* local : {"http://127.0.0.1:", "http://127.0.0.1/", "http://localhost:", "http://localhost/",
+                              "http://[::1]:", "http://[::1]/"})
+        if (url.rfind(local, 0) == 0) return true;
+    return false;
+}
+
 }  // namespace
 
 VEXIL* VEXIL::getInstance() {
@@ -60,16 +70,21 @@ int64_t VEXIL::loadDeviceId() {
 
 void VEXIL::logIn() {
     if (_inFlight) return;
+    engine::Settings& s = engine::settings();
+    const std::string url = s.getString("network.makerServer", "") + "/vexil/post/post_android.php";
+    if (!protectsCredential(url)) {
+        engine::log("registration skipped: the service address is not https");
+        return;
+    }
     _inFlight = true;
 
-    engine::Settings& s = engine::settings();
     CommonFunction* bridge = CommonFunction::getInstance();
     const std::string lang = engine::device().languageCode() == 10 ? "ja" : "en";
     const std::string body = buildBody(bridge->getPackageName(), bridge->getPackageVersion(), bridge->getOSVersion(),
                                        lang, bridge->getModelName(), bridge->getADID(), loadDeviceId());
 
     engine::HttpRequest* request = engine::HttpRequest::create();
-    request->setUrl(s.getString("network.makerServer", "") + "/vexil/post/post_android.php");
+    request->setUrl(url);
     request->setMethod(engine::HttpRequest::Method::Post);
     request->setTag("VEXIL");
     request->setBody(body);

@@ -177,3 +177,11 @@ TEST_F(VexilTest, DialogAdsFlagFollowsTheReply) {
     waitForReply();
     EXPECT_TRUE(AdsManager::getInstance()->hasDialogAds());
 }
+
+TEST_F(VexilTest, NoCredentialOverPlainHttpToAnotherHost) {
+    engine::settings().setString("network.makerServer", "http://maker.example.com");
+    VEXIL::getInstance()->logIn();
+    EXPECT_FALSE(VEXIL::getInstance()->isInFlight());
+    EXPECT_TRUE(app->logs().contains("registration skipped"));
+    EXPECT_EQ(_service.requests(), 0);
+}
