@@ -71,7 +71,9 @@ bool SmartText::init(const std::string& text, const std::string& fontName, float
 }
 
 void SmartText::initRenderer() {
-    _label = engine::Label::create();
+    // One label serves both font kinds; it is made as a font-file label so that the glow, which
+    // only font files offer, can be shown once a font file is set. System-font texts never get it.
+    _label = engine::Label::createWithTTF("", "", 12);
     addProtectedChild(_label, -1, -1);
 }
 

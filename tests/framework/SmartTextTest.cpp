@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -139,6 +141,29 @@ TEST_F(SmartTextTest, FontsEffectsAndContentSize) {
     t->setTextAreaSize(engine::Size(300, 80));
     EXPECT_EQ(t->getContentSize(), engine::Size(300, 80));
     EXPECT_EQ(t->getTextAreaSize(), engine::Size(300, 80));
+}
+
+TEST_F(SmartTextTest, AFontFileNameSwitchesToTheFontFileKind) {
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    if (!in) GTEST_SKIP() << "no DejaVu Sans installed";
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    ASSERT_TRUE(app.makeFile("fonts/test.ttf", bytes.str()));
+
+    SmartText* t = make("Glow");
+    t->setFontName("fonts/test.ttf");
+    EXPECT_EQ(t->getType(), 1);
+    EXPECT_EQ(label(t)->getFontName(), "fonts/test.ttf");
+    EXPECT_EQ(label(t)->getFontSize(), 20);
+    t->enableGlow(Color4B(0, 255, 0, 255));
+    EXPECT_EQ(t->getLabelEffectType(), engine::LabelEffect::Glow);
+    EXPECT_EQ(t->getEffectColor().g, 255);
+    t->setFontSize(30);
+    EXPECT_EQ(label(t)->getFontSize(), 30);
+
+    t->setFontName("Not a file");
+    EXPECT_EQ(t->getType(), 0);
+    EXPECT_EQ(label(t)->getFontName(), "Not a file");
 }
 
 TEST_F(SmartTextTest, ACustomSizeScalesTheLabelAndPressGrowsIt) {
