@@ -4,6 +4,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
+#include "engine/director/MainQueue.h"
 #include "engine/platform/Settings.h"
 #include "framework/DataEncryptor.h"
 #include "framework/DataManager.h"
@@ -58,7 +59,13 @@ void SplashScene::selfTest() {
 
 void SplashScene::onEnter() {
     engine::Scene::onEnter();
-    startGame();
+    // The hand-over starts with the first frame of the splash, once launch has finished
+    // bringing up the managers.
+    engine::WeakRef<SplashScene> self(this);
+    engine::postToMain([self] {
+        if (SplashScene* splash = self.get())
+            if (splash->isRunning()) splash->startGame();
+    });
 }
 
 void SplashScene::onExit() {

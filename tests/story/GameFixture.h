@@ -18,14 +18,25 @@
 #include "viewers/VideoLayer.h"
 
 class GameFixture : public testing::Test {
-protected:
-    void SetUp() override {
+public:
+    // 2023-11-14 22:13:20 UTC.
+    static constexpr int64_t kEpoch = 1700000000;
+
+    static std::unique_ptr<engine::TestApp> makeApp() {
         engine::TestApp::Options o;
         o.frameSize = engine::Size(720, 1280);
         o.epoch = kEpoch;
-        app = std::make_unique<engine::TestApp>(o);
+        auto app = std::make_unique<engine::TestApp>(o);
         DataManager::getInstance()->resetLocalSaveKey();
+        return app;
     }
+    // The same set-up for a plain test that needs things made before the harness.
+    struct Harness {
+        std::unique_ptr<engine::TestApp> app = makeApp();
+    };
+
+protected:
+    void SetUp() override { app = makeApp(); }
 
     // The overlay screens live for the whole process; a test that used them puts them back
     // as they were made (hidden, idle, hanging on nothing) for the next test in this process.
@@ -46,7 +57,5 @@ protected:
         app.reset();
     }
 
-    // 2023-11-14 22:13:20 UTC.
-    static constexpr int64_t kEpoch = 1700000000;
     std::unique_ptr<engine::TestApp> app;
 };

@@ -42,7 +42,18 @@ public:
                       const std::string& n) override {
         calls.push_back("yn " + t + "|" + m + "|" + y + "|" + n);
     }
-    std::string getPackageName() override { return packageName; }
+    std::string getPackageName() override {
+        calls.push_back("getPackageName");
+        return packageName;
+    }
+    std::string getADID() override {
+        calls.push_back("getADID");
+        return "";
+    }
+    void setCommonCallback(CommonCallback cb) override {
+        calls.push_back(std::string("setCommonCallback ") + (cb ? "set" : "empty"));
+    }
+    void setAdsAdmobNativeCallback(AdsAdmobNativeCallback) override { calls.push_back("setAdsAdmobNativeCallback"); }
     std::string getPackageVersion() override { return "2.0"; }
     std::string getOSVersion() override { return "14"; }
     std::string getModelName() override { return "Pixel"; }
