@@ -220,3 +220,26 @@ TEST_F(LayerManagerTest, SupportMailFromTheReviewPrompt) {
     EXPECT_EQ(bridge.with("mail "), (std::vector<std::string>{"mail " + engine::settings().getString("links.supportMail", "") +
                                                               "|" + subject + "|" + body}));
 }
+
+TEST_F(LayerManagerTest, ClosingTheStoryViewerArmsTheReviewPromptOnce) {
+    int closed = 0;
+    lm->showGiftLayer(2, 3, true, [&closed](engine::Ref*) { ++closed; }, false, false);
+    ASSERT_TRUE(lm->isGiftLayer());
+    engine::Node* cover = engine::findByPicture(lm->giftLayer(), "bg_blackout.png");
+    ASSERT_NE(cover, nullptr);
+    app->tapNode(cover);  // the cover is dropped inside its own tap
+    EXPECT_FALSE(lm->isGiftLayer());
+    app->step();
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(DataManager::getInstance()->loadData("reviewSee", 0, true), 1);
+    app->advance(1.1f);
+    ASSERT_NE(lm->getReviewNode(), nullptr);
+    EXPECT_EQ(DataManager::getInstance()->loadData("reviewSee", 0, true), 2);
+
+    // Shown once: a later story closes without a prompt.
+    lm->reviewNodeCallback(nullptr, 4);
+    lm->showGiftLayer(2, 3, true, nullptr, false, false);
+    app->tapNode(engine::findByPicture(lm->giftLayer(), "bg_blackout.png"));
+    app->advance(1.5f);
+    EXPECT_EQ(lm->getReviewNode(), nullptr);
+}
