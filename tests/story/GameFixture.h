@@ -9,6 +9,7 @@
 #include "engine/director/MainQueue.h"
 #include "engine/testing/TestApp.h"
 #include "framework/DataManager.h"
+#include "framework/LocaleManager.h"
 #include "chat/Profile2Layer.h"
 #include "chat/TalkLayer.h"
 #include "story/LayerManager.h"
@@ -28,6 +29,8 @@ public:
         o.epoch = kEpoch;
         auto app = std::make_unique<engine::TestApp>(o);
         DataManager::getInstance()->resetLocalSaveKey();
+        // The text table follows this test's store and resources, not an earlier test's.
+        LocaleManager::getInstance()->reload();
         return app;
     }
     // The same set-up for a plain test that needs things made before the harness.

@@ -150,7 +150,11 @@ TEST_F(LifecycleTest, BackgroundSchedulesTheNotificationsAndTheReturnCancelsThem
     EXPECT_FALSE(has("schedule FristMessage_F_0 ")) << "its start is behind";
     EXPECT_TRUE(has("schedule FristMessage_F_2 3:20 "));
     // A message already due is announced a second from now, not in the past.
-    EXPECT_TRUE(has("schedule nextMessage_F_0 0:1 "));
+    EXPECT_TRUE(has("schedule nextMessage_F_0 0:1 ")) << [&] {
+        std::string all;
+        for (const auto& c : scheduled) all += c + "\n";
+        return all;
+    }();
     EXPECT_FALSE(has("schedule nextMessage_F_1 ")) << "locked";
 
     bridge.calls.clear();
