@@ -5,6 +5,7 @@
 #include "engine/platform/Settings.h"
 #include "story/Game.h"
 #include "story/GameFixture.h"
+#include "story/GameWidgets.h"
 #include "story/RecordingBridge.h"
 #include "framework/LocaleManager.h"
 #include "engine/platform/FileUtils.h"
@@ -95,4 +96,22 @@ TEST_F(HubServicesTest, ShareMessageFromTheLocalizedTexts) {
         matched |= info[0] == "shareInfo " + locale->getString("SHARE_DESC_" + std::to_string(n), "") + tail;
     EXPECT_TRUE(matched) << info[0];
     EXPECT_EQ(bridge.with("share").back(), "share");
+}
+
+TEST_F(HubServicesTest, LanguageFolderOnlyFromTheKnownChoices) {
+    struct Case {
+        const char* stored;
+        const char* folder;
+        const char* font;
+    } cases[] = {{"", "", "fonts/HiraPro W3.otf"},
+                 {"sh", "sh/", "fonts/GenSekiGothicTW-Regular.ttf"},
+                 {"zh", "zh/", "fonts/GenSekiGothicTW-Regular.ttf"},
+                 {"../x", "", "fonts/GenSekiGothicTW-Regular.ttf"},
+                 {"/etc", "", "fonts/GenSekiGothicTW-Regular.ttf"}};
+    for (const Case& c : cases) {
+        DataManager::getInstance()->saveData("SelectLanguage", c.stored, true);
+        EXPECT_EQ(game_widgets::languageFolder(), c.folder) << c.stored;
+        EXPECT_EQ(game_widgets::textFont(), c.font) << c.stored;
+        EXPECT_EQ(DataManager::getInstance()->loadData("SelectLanguage", "?", true), c.stored) << "kept as stored";
+    }
 }
