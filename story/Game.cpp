@@ -142,7 +142,7 @@ Game::Game() {
 
     trillion = std::make_unique<Trillion>();
     trillion->init();
-    catchUpTrillion();
+    trillion->catchUpAfterSleep();
 
     delayElapsed = 0;
     delayPending = false;
@@ -152,20 +152,14 @@ Game::Game() {
     bridge->setCommonCallback(nullptr);
     bridge->setPermissionCallback(nullptr);
     bridge->setDownloadCallback(nullptr, nullptr);
+
+    // A cloud load of the store asks for the saved games through the hub.
+    DataManager::getInstance()->setCloudLoadRequest([] { Game::getInstance()->loadFromCloud(); });
 }
 
 Game::~Game() = default;
 
-void Game::catchUpTrillion() {
-    int64_t s = trillion->loadLocalTime();
-    while (s >= 1) {
-        trillion->processAddScore(static_cast<float>(s < 3600 ? s : 3600));
-        s -= 3600;
-    }
-    trillion->save();
-}
-
-void Game::calcTrillionAfterSleep() { catchUpTrillion(); }
+void Game::calcTrillionAfterSleep() { trillion->catchUpAfterSleep(); }
 
 void Game::initInstance() {
     if (instanceInitialized) return;
@@ -453,6 +447,15 @@ void Game::onAchievementStepsSetFailed(const std::string& name, double, int code
 void Game::onAchievementRevealed(const std::string& name) {
     relay(&Game::gameCenterListener, [name](GameCenterListener* l) { l->onAchievementRevealed(name); });
 }
+// The saved-game answers belong to the store's cloud snapshot; the store hands them to the main
+// thread itself.
+void Game::onSavedGameSaved(bool ok) { DataManager::getInstance()->onSaveGameData(ok); }
+void Game::onSavedGamesLoaded(bool ok) { DataManager::getInstance()->onLoadGameData(ok); }
+void Game::onSavedGameData(const std::string& name, const std::string& data) {
+    DataManager::getInstance()->onLoadGameData(name, data);
+}
+void Game::loadFromCloud() { engine::gameServices().loadSavedGames(); }
+
 void Game::onAchievementRevealFailed(const std::string& name, int code, const std::string& error) {
     relay(&Game::gameCenterListener,
           [name, code, error](GameCenterListener* l) { l->onAchievementRevealFailed(name, code, error); });

@@ -118,6 +118,11 @@ public:
                                      const std::string& error) override;
     void onAchievementRevealed(const std::string& name) override;
     void onAchievementRevealFailed(const std::string& name, int code, const std::string& error) override;
+    void onSavedGameSaved(bool ok) override;
+    void onSavedGamesLoaded(bool ok) override;
+    void onSavedGameData(const std::string& name, const std::string& data) override;
+    // Asks the game-services plug-in for every saved game (the store's cloud load).
+    void loadFromCloud();
 
     // The rank in a player-centred scores reply: a JSON array of exactly one object whose "rank"
     // is a whole number. False when the reply has any other shape.
@@ -176,5 +181,4 @@ private:
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
-    void catchUpTrillion();
 };

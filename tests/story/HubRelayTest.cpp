@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "engine/director/MainQueue.h"
+#include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Plugins.h"
+#include "framework/DataEncryptor.h"
+#include "framework/DataManager.h"
+#include "framework/TimeManager.h"
 #include "story/Game.h"
 #include "story/GameFixture.h"
 
@@ -203,4 +207,37 @@ TEST_F(HubRelayTest, GameServicesRequests) {
                                         "showLeaderboard board", "incrementAchievement a 3",
                                         "requestPlayerCenteredScores board 2 2 1"}));
     EXPECT_EQ(game->getGameCenterAccountId(), "p1");
+}
+
+TEST_F(HubRelayTest, CloudLoadGoesThroughTheHubAndRestoresOnTheMainThread) {
+    DataManager* dm = DataManager::getInstance();
+    engine::GameServices& gs = engine::gameServices();
+    gs.init(game);
+    gs.calls().clear();
+    TimeManager::getInstance()->reset();
+    dm->resetCloud();
+    const std::string key = "hub-cloud-01";
+    dm->setLocalSaveKey(key);
+    auto cipher = [&](const std::string& t) { return DataEncryptor::getInstance()->encrypt(t, key); };
+
+    dm->loadDataFromCloud(31337);
+    while (engine::drainMainQueue() > 0) {
+    }
+    EXPECT_EQ(gs.calls().lines(), (std::vector<std::string>{"loadSavedGames"}));
+
+    const std::string snapshot = "{\"KEY_LAST_CLOUD_SAVE_TIME\":\"" + cipher("20231114221320") +
+                                 "\",\"KEY_CLOUD_CODE\":\"" + cipher("31337") + "\",\"restored\":\"x\"}";
+    std::thread answer([&] {
+        gs.listener()->onSavedGameData("CloudDataJsonString", snapshot);
+        gs.listener()->onSavedGamesLoaded(true);
+    });
+    answer.join();
+    EXPECT_TRUE(dm->isCloudLoadPending());  // nothing touched on the plug-in's thread
+    while (engine::drainMainQueue() > 0) {
+    }
+    EXPECT_FALSE(dm->isCloudLoadPending());
+    EXPECT_EQ(engine::keyValueStore().getText("restored"), "x");
+    dm->resetCloud();
+    dm->resetLocalSaveKey();
+    TimeManager::getInstance()->reset();
 }
