@@ -13,12 +13,7 @@ TalkLayer* TalkLayer::_instance = nullptr;
 
 TalkLayer* TalkLayer::create() {
     TalkLayer* t = new TalkLayer();
-    if (!t->engine::Layer::init()) {
-        delete t;
-        return nullptr;
-    }
-    t->autorelease();
-    return t;
+    return engine::autoreleasedOrNull(t, t->engine::Layer::init());
 }
 
 void TalkLayer::init(int chara) {

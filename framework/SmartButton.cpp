@@ -38,12 +38,7 @@ SmartButton* SmartButton::create(const std::string& normal, const std::string& p
 SmartButton* SmartButton::create(const std::string& normal, const std::string& pressed, const std::string& disabled,
                                  TextureResType type) {
     auto* b = new SmartButton();
-    if (!b->init(normal, pressed, disabled, type)) {
-        delete b;
-        return nullptr;
-    }
-    b->autorelease();
-    return b;
+    return engine::autoreleasedOrNull(b, b->init(normal, pressed, disabled, type));
 }
 
 SmartButton* SmartButton::create() {

@@ -4,53 +4,40 @@
 #include "engine/scene/Texture.h"
 #include "framework/SmartButton.h"
 
-namespace {
-
-SmartSprite* finish(SmartSprite* s, bool ok) {
-    if (!ok) {
-        s->release();
-        return nullptr;
-    }
-    s->autorelease();
-    return s;
-}
-
-}  // namespace
-
 SmartSprite* SmartSprite::create() {
     SmartSprite* s = new SmartSprite();
-    return finish(s, s->init());
+    return engine::autoreleasedOrNull(s, s->init());
 }
 
 SmartSprite* SmartSprite::create(const std::string& file) {
     SmartSprite* s = new SmartSprite();
-    return finish(s, s->initWithFile(file));
+    return engine::autoreleasedOrNull(s, s->initWithFile(file));
 }
 
 SmartSprite* SmartSprite::create(const std::string& file, const engine::Rect& rect) {
     SmartSprite* s = new SmartSprite();
-    return finish(s, s->initWithFile(file, rect));
+    return engine::autoreleasedOrNull(s, s->initWithFile(file, rect));
 }
 
 SmartSprite* SmartSprite::create(const engine::PolygonInfo& info) {
     SmartSprite* s = new SmartSprite();
-    return finish(s, s->initWithFile(info.filename, info.rect));
+    return engine::autoreleasedOrNull(s, s->initWithFile(info.filename, info.rect));
 }
 
 SmartSprite* SmartSprite::createWithTexture(engine::Texture* texture) {
     SmartSprite* s = new SmartSprite();
-    return finish(s, s->initWithTexture(texture, engine::Rect::ZERO, false));
+    return engine::autoreleasedOrNull(s, s->initWithTexture(texture, engine::Rect::ZERO, false));
 }
 
 SmartSprite* SmartSprite::createWithTexture(engine::Texture* texture, const engine::Rect& rect, bool rotated) {
     SmartSprite* s = new SmartSprite();
-    return finish(s, s->initWithTexture(texture, rect, rotated));
+    return engine::autoreleasedOrNull(s, s->initWithTexture(texture, rect, rotated));
 }
 
 SmartSprite* SmartSprite::createWithSpriteFrame(engine::SpriteFrame* frame) {
     if (!frame) return nullptr;
     SmartSprite* s = new SmartSprite();
-    return finish(s, s->initWithSpriteFrame(frame));
+    return engine::autoreleasedOrNull(s, s->initWithSpriteFrame(frame));
 }
 
 SmartSprite* SmartSprite::createWithSpriteFrameName(const std::string& name) {

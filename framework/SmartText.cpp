@@ -42,22 +42,12 @@ static const bool kSmartTextRegistered = engine::ui::Widget::registerClass("Smar
 
 SmartText* SmartText::create() {
     auto* t = new SmartText();
-    if (!t->init()) {
-        delete t;
-        return nullptr;
-    }
-    t->autorelease();
-    return t;
+    return engine::autoreleasedOrNull(t, t->init());
 }
 
 SmartText* SmartText::create(const std::string& text, const std::string& fontName, float fontSize) {
     auto* t = new SmartText();
-    if (!t->init(text, fontName, fontSize)) {
-        delete t;
-        return nullptr;
-    }
-    t->autorelease();
-    return t;
+    return engine::autoreleasedOrNull(t, t->init(text, fontName, fontSize));
 }
 
 engine::ui::Widget* SmartText::createInstance() { return create(); }

@@ -11,12 +11,7 @@ MainLayer* MainLayer::_instance = nullptr;
 
 MainLayer* MainLayer::create() {
     MainLayer* m = new MainLayer();
-    if (!m->engine::Layer::init() || !m->init()) {
-        delete m;
-        return nullptr;
-    }
-    m->autorelease();
-    return m;
+    return engine::autoreleasedOrNull(m, m->engine::Layer::init() && m->init());
 }
 
 MainLayer::~MainLayer() {

@@ -14,12 +14,7 @@ ProfileLayer* ProfileLayer::_instance = nullptr;
 
 ProfileLayer* ProfileLayer::create() {
     ProfileLayer* p = new ProfileLayer();
-    if (!p->engine::Layer::init()) {
-        delete p;
-        return nullptr;
-    }
-    p->autorelease();
-    return p;
+    return engine::autoreleasedOrNull(p, p->engine::Layer::init());
 }
 
 std::string ProfileLayer::getProfileSpriteString(int c, int n) {

@@ -14,12 +14,7 @@
 
 SplashScene* SplashScene::create() {
     SplashScene* s = new SplashScene();
-    if (!s->init()) {
-        delete s;
-        return nullptr;
-    }
-    s->autorelease();
-    return s;
+    return engine::autoreleasedOrNull(s, s->init());
 }
 
 bool SplashScene::init() {

@@ -5,12 +5,7 @@
 
 TestScene* TestScene::create() {
     TestScene* s = new TestScene();
-    if (!s->engine::Scene::init()) {
-        delete s;
-        return nullptr;
-    }
-    s->autorelease();
-    return s;
+    return engine::autoreleasedOrNull(s, s->engine::Scene::init());
 }
 
 void TestScene::onEnterTransitionDidFinish() {

@@ -9,12 +9,7 @@
 
 CompleteLayer* CompleteLayer::create() {
     CompleteLayer* c = new CompleteLayer();
-    if (!c->engine::Layer::init()) {
-        delete c;
-        return nullptr;
-    }
-    c->autorelease();
-    return c;
+    return engine::autoreleasedOrNull(c, c->engine::Layer::init());
 }
 
 void CompleteLayer::buildRoot() {

@@ -13,12 +13,7 @@
 
 GiftLayer* GiftLayer::create() {
     GiftLayer* g = new GiftLayer();
-    if (!g->engine::Layer::init()) {
-        delete g;
-        return nullptr;
-    }
-    g->autorelease();
-    return g;
+    return engine::autoreleasedOrNull(g, g->engine::Layer::init());
 }
 
 void GiftLayer::init(int chara, int picture, bool storyFlag, bool stillFlag, bool spare) {

@@ -10,12 +10,7 @@
 
 VideoLayer* VideoLayer::create() {
     VideoLayer* v = new VideoLayer();
-    if (!v->engine::Layer::init()) {
-        delete v;
-        return nullptr;
-    }
-    v->autorelease();
-    return v;
+    return engine::autoreleasedOrNull(v, v->engine::Layer::init());
 }
 
 void VideoLayer::init(int chara, int item, engine::Node* parent, int type) {

@@ -52,6 +52,17 @@ private:
 
 inline void drainPool() { AutoreleasePool::current().drain(); }
 
+// Ends a factory: the new object autoreleased when its set-up succeeded, else freed and null.
+template <class T>
+T* autoreleasedOrNull(T* object, bool ok) {
+    if (!ok) {
+        object->release();
+        return nullptr;
+    }
+    object->autorelease();
+    return object;
+}
+
 // Owning handle: retains on set, releases on reset.
 template <class T>
 class RefPtr {

@@ -75,12 +75,7 @@ Node::~Node() {
 
 Node* Node::create() {
     auto* n = new Node();
-    if (!n->init()) {
-        delete n;
-        return nullptr;
-    }
-    n->autorelease();
-    return n;
+    return autoreleasedOrNull(n, n->init());
 }
 
 // ---- tree ----

@@ -10,47 +10,36 @@
 #include "engine/scene/Texture.h"
 
 namespace engine {
-namespace {
-// Autoreleased when `ok`, else freed.
-Sprite* finish(Sprite* s, bool ok) {
-    if (!ok) {
-        s->release();
-        return nullptr;
-    }
-    s->autorelease();
-    return s;
-}
-}  // namespace
 
 Sprite::Sprite() { _anchor = Vec2(0.5f, 0.5f); }
 
 Sprite* Sprite::create() {
     auto* s = new Sprite();
-    return finish(s, s->init());
+    return autoreleasedOrNull(s, s->init());
 }
 Sprite* Sprite::create(const std::string& path) {
     auto* s = new Sprite();
-    return finish(s, s->initWithFile(path));
+    return autoreleasedOrNull(s, s->initWithFile(path));
 }
 Sprite* Sprite::create(const std::string& path, const Rect& rect) {
     auto* s = new Sprite();
-    return finish(s, s->initWithFile(path, rect));
+    return autoreleasedOrNull(s, s->initWithFile(path, rect));
 }
 Sprite* Sprite::create(const PolygonInfo& info) {
     auto* s = new Sprite();
-    return finish(s, s->initWithFile(info.filename, info.rect));
+    return autoreleasedOrNull(s, s->initWithFile(info.filename, info.rect));
 }
 Sprite* Sprite::createWithTexture(Texture* texture) {
     auto* s = new Sprite();
-    return finish(s, s->initWithTexture(texture, Rect::ZERO, false));
+    return autoreleasedOrNull(s, s->initWithTexture(texture, Rect::ZERO, false));
 }
 Sprite* Sprite::createWithTexture(Texture* texture, const Rect& rect, bool rotated) {
     auto* s = new Sprite();
-    return finish(s, s->initWithTexture(texture, rect, rotated));
+    return autoreleasedOrNull(s, s->initWithTexture(texture, rect, rotated));
 }
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
     auto* s = new Sprite();
-    return finish(s, s->initWithSpriteFrame(frame));
+    return autoreleasedOrNull(s, s->initWithSpriteFrame(frame));
 }
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
     return createWithSpriteFrame(SpriteFrameCache::getInstance().getSpriteFrameByName(name));

@@ -19,12 +19,7 @@ constexpr float kPadding = 8;
 
 EditBox* EditBox::create(const Size& size, const std::string& normalBackground, TextureResType type) {
     auto* e = new EditBox();
-    if (!e->initWith(size, normalBackground, type)) {
-        delete e;
-        return nullptr;
-    }
-    e->autorelease();
-    return e;
+    return autoreleasedOrNull(e, e->initWith(size, normalBackground, type));
 }
 
 EditBox::~EditBox() {

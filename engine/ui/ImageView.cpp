@@ -9,22 +9,12 @@ namespace ui {
 
 ImageView* ImageView::create() {
     auto* v = new ImageView();
-    if (!v->init()) {
-        delete v;
-        return nullptr;
-    }
-    v->autorelease();
-    return v;
+    return autoreleasedOrNull(v, v->init());
 }
 
 ImageView* ImageView::create(const std::string& name, TextureResType type) {
     auto* v = new ImageView();
-    if (!v->init() || (!name.empty() && !v->loadTexture(name, type))) {
-        delete v;
-        return nullptr;
-    }
-    v->autorelease();
-    return v;
+    return autoreleasedOrNull(v, v->init() && (name.empty() || v->loadTexture(name, type)));
 }
 
 bool ImageView::loadTexture(const std::string& name, TextureResType type) {

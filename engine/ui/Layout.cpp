@@ -5,12 +5,7 @@ namespace ui {
 
 Layout* Layout::create() {
     auto* l = new Layout();
-    if (!l->init()) {
-        delete l;
-        return nullptr;
-    }
-    l->autorelease();
-    return l;
+    return autoreleasedOrNull(l, l->init());
 }
 
 bool Layout::init() {

@@ -17,12 +17,7 @@ constexpr float kSnapSeconds = 0.15f;
 
 PageView* PageView::create() {
     auto* v = new PageView();
-    if (!v->init()) {
-        delete v;
-        return nullptr;
-    }
-    v->autorelease();
-    return v;
+    return autoreleasedOrNull(v, v->init());
 }
 
 bool PageView::init() {

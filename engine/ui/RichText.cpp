@@ -70,12 +70,7 @@ RichElementNewLine* RichElementNewLine::create(int tag, const Color3B& color, ui
 
 RichText* RichText::create() {
     auto* r = new RichText();
-    if (!r->init()) {
-        delete r;
-        return nullptr;
-    }
-    r->autorelease();
-    return r;
+    return autoreleasedOrNull(r, r->init());
 }
 
 bool RichText::init() {

@@ -21,12 +21,7 @@ float ScrollView::getTakeOverDistance() { return gTakeOver; }
 
 ScrollView* ScrollView::create() {
     auto* v = new ScrollView();
-    if (!v->init()) {
-        delete v;
-        return nullptr;
-    }
-    v->autorelease();
-    return v;
+    return autoreleasedOrNull(v, v->init());
 }
 
 bool ScrollView::init() {

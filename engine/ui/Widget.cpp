@@ -28,12 +28,7 @@ Widget::~Widget() {
 
 Widget* Widget::create() {
     auto* w = new Widget();
-    if (!w->init()) {
-        delete w;
-        return nullptr;
-    }
-    w->autorelease();
-    return w;
+    return autoreleasedOrNull(w, w->init());
 }
 
 bool Widget::init() {
