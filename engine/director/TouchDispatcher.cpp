@@ -74,7 +74,9 @@ std::vector<TouchListenerOneByOne*> TouchDispatcher::orderedFor(Node* root) cons
     int counter = 0;
     auto visitNode = [&](Node* n, auto&& self) -> void {
         if (!n->isVisible()) return;
-        const auto& kids = n->getChildren();
+        // The drawn children, not getChildren: widgets keep their containers out of that list
+        // (a page view's pages would otherwise never be offered a touch).
+        const auto& kids = n->getDrawnChildren();
         size_t i = 0;
         for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) self(kids[i], self);
         auto it = wanted.find(n);

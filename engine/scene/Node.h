@@ -47,6 +47,9 @@ public:
     // Draw order: by local z, then by arrival.
     virtual const std::vector<Node*>& getChildren() const { return _children; }
     virtual size_t getChildrenCount() const { return _children.size(); }
+    // Every child as drawn, in draw order, including the parts a widget keeps out of getChildren
+    // (a scroll view's or page view's container, a button's pictures). Touch priority follows it.
+    const std::vector<Node*>& getDrawnChildren() const { return _children; }
     // The first direct child (in draw order) with that name / tag, or null.
     virtual Node* getChildByName(const std::string& name) const;
     virtual Node* getChildByTag(int tag) const;

@@ -227,4 +227,36 @@ TEST(PageViewTest, SwipesTurnOnePageAndIndexShowsAtOnce) {
     EXPECT_EQ(pv->getPages().size(), 4u);
 }
 
+
+TEST(PageViewTest, PicturesOnThePagesTakeTapsAndASwipeOverThemTurnsThePage) {
+    // Every page is covered by a picture button, so every swipe starts on one.
+    TestApp app;
+    ASSERT_TRUE(app.makePicture("b/page.png", 400, 300));
+    Scene* scene = app.runEmptyScene();
+    PageView* pv = PageView::create();
+    pv->setContentSize(Size(400, 300));
+    pv->setPosition(Vec2(100, 100));
+    std::vector<int> clicks;
+    for (int i = 0; i < 3; ++i) {
+        Layout* page = Layout::create();
+        Button* b = Button::create("b/page.png");
+        b->setPosition(Vec2(200, 150));
+        b->addClickEventListener([&clicks, i](Ref*) { clicks.push_back(i); });
+        page->addChild(b, 5);
+        pv->addPage(page);
+    }
+    scene->addChild(pv);
+    app.tap(Vec2(300, 250));
+    EXPECT_EQ(clicks, std::vector<int>{0});
+    app.drag(Vec2(400, 250), Vec2(200, 250));
+    app.advance(0.3f);
+    EXPECT_EQ(pv->getCurrentPageIndex(), 1);
+    EXPECT_EQ(clicks, std::vector<int>{0});  // the swipe clicked nothing
+    app.tap(Vec2(300, 250));
+    EXPECT_EQ(clicks, (std::vector<int>{0, 1}));
+    // Outside the page view the pages take no taps.
+    app.tap(Vec2(550, 250));
+    EXPECT_EQ(clicks.size(), 2u);
+}
+
 }  // namespace
