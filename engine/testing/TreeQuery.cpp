@@ -4,9 +4,18 @@
 
 #include "engine/actions/ActionManager.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/PageView.h"
 
 namespace engine {
 namespace {
+// What a test sees under a node: its children, and for a page view also its pages, which live in
+// the view's own container.
+std::vector<Node*> childrenOf(const Node* n) {
+    std::vector<Node*> out(n->getChildren().begin(), n->getChildren().end());
+    if (auto* pv = dynamic_cast<const ui::PageView*>(n)) out.insert(out.end(), pv->getPages().begin(), pv->getPages().end());
+    return out;
+}
+
 void splitPath(const std::string& path, std::vector<std::string>& out) {
     size_t start = 0;
     while (start <= path.size()) {
@@ -19,7 +28,7 @@ void splitPath(const std::string& path, std::vector<std::string>& out) {
 
 Node* findPath(Node* node, const std::vector<std::string>& parts, size_t i) {
     if (i == parts.size()) return node;
-    for (Node* c : node->getChildren()) {
+    for (Node* c : childrenOf(node)) {
         if (c->getName() != parts[i]) continue;
         if (Node* hit = findPath(c, parts, i + 1)) return hit;
     }
@@ -28,12 +37,12 @@ Node* findPath(Node* node, const std::vector<std::string>& parts, size_t i) {
 
 void collect(Node* n, const std::function<bool(Node*)>& pred, std::vector<Node*>& out) {
     if (pred(n)) out.push_back(n);
-    for (Node* c : n->getChildren()) collect(c, pred, out);
+    for (Node* c : childrenOf(n)) collect(c, pred, out);
 }
 
 Node* findFirst(Node* n, const std::function<bool(Node*)>& pred) {
     if (pred(n)) return n;
-    for (Node* c : n->getChildren())
+    for (Node* c : childrenOf(n))
         if (Node* hit = findFirst(c, pred)) return hit;
     return nullptr;
 }
@@ -42,7 +51,7 @@ void dumpInto(const Node* n, int depth, std::string& out) {
     out.append(static_cast<size_t>(depth) * 2, ' ');
     out += describeNode(n);
     out += '\n';
-    for (const Node* c : n->getChildren()) dumpInto(c, depth + 1, out);
+    for (const Node* c : childrenOf(n)) dumpInto(c, depth + 1, out);
 }
 }  // namespace
 

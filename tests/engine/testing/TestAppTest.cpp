@@ -11,6 +11,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/testing/TreeQuery.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/PageView.h"
 
 using namespace engine;
 
@@ -59,6 +61,23 @@ TEST(TreeQuery, FindByPictureAndDumpTree) {
               "  LayerColor \"cover\" z=5 pos=(0,0) anchor=(0,0) size=(10,20) opacity=128 color=(0,0,0)\n"
               "    Sprite tag=3 z=0 pos=(7,8) anchor=(0.5,0.5) size=(4,2) hidden opacity=255 "
               "picture=\"TL/TL_massage_anser.png\"\n");
+}
+
+TEST(TreeQuery, PagesOfAPageViewAreSearchedAndDumped) {
+    TestApp app;
+    ASSERT_TRUE(app.makePicture("mypage/p1.png", 4, 2));
+    Scene* s = app.runEmptyScene();
+    ui::PageView* pv = ui::PageView::create();
+    pv->setName("pages");
+    s->addChild(pv);
+    ui::Layout* page = ui::Layout::create();
+    page->setName("first");
+    pv->addPage(page);
+    Sprite* pic = Sprite::create("mypage/p1.png");
+    page->addChild(pic);
+    EXPECT_EQ(findByPicture(s, "p1.png"), pic);
+    EXPECT_EQ(findByNamePath(s, "pages/first"), page);
+    EXPECT_NE(dumpTree(pv).find("picture=\"mypage/p1.png\""), std::string::npos);
 }
 
 TEST(TestApp, TapNodeHitsTheNodesWorldCentreAndDragMovesInSteps) {
