@@ -264,6 +264,9 @@ void MessageManager::newMessage() {
 void MessageManager::endOneMessage() {
     randWait(false);
     showReadLabel = false;
+    // Nothing is left to answer until the next arrival (a video closed by its player would
+    // otherwise raise the badge while nothing is open).
+    readedTime = -1;
     DataManager& s = store();
     const long long now = nowEpoch();
     s.saveData(key("anwserTime_%s_%d_%d", dataSet.c_str(), characterIndex, newestAnswer),
