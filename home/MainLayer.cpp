@@ -87,3 +87,18 @@ void MainLayer::process(float dt) {
 }
 
 void MainLayer::onClickYes() { _yesAnswered = true; }
+
+void MainLayer::albumBtnCallback(engine::Ref*, int chara, bool isStill) {
+    if (_giftSceneOpen) return;
+    // The watched flag clears the row's new mark, so it is written before the story opens.
+    const std::string key = std::string(isStill ? "StillWatched_" : "EndWatched_") + _data->partnerGender + "_" +
+                            std::to_string(chara);
+    DataManager::getInstance()->saveData(key, true, true);
+    _giftSceneOpen = true;
+    const int picture = (isStill ? 2 : 3) + (chara == 8 ? 1 : 0);
+    _layerManager->showGiftLayer(chara, picture, true, [this](engine::Ref* s) { closeGiftScene(s); }, isStill, true);
+    // The album shows the row without its new mark.
+    _refreshLevel = 2;
+}
+
+void MainLayer::closeGiftScene(engine::Ref*) { _giftSceneOpen = false; }

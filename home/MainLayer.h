@@ -21,6 +21,10 @@ public:
     void process(float dt);
     void onClickYes() override;
     void onClickNo() override {}
+    // The album's story buttons: marks the story watched and opens it in the story viewer.
+    void albumBtnCallback(engine::Ref* sender, int chara, bool isStill);
+    // The story viewer's close callback for a story opened from the album.
+    void closeGiftScene(engine::Ref* sender);
 
     // A drawn side-story question waits as an offer row at the head of the talk list.
     bool _profile2Ready = false;
@@ -28,6 +32,8 @@ public:
     int _refreshLevel = 0;
     float _footerTop = 0;
     int _currentTab = -1;
+    // True while a story opened from the album is showing.
+    bool _giftSceneOpen = false;
 
     // How many times the talk list has been built.
     int talkRebuilds() const { return _talkRebuilds; }

@@ -391,7 +391,9 @@ void Game::retrieveRanking(const std::string& leaderboard) {
 // ---- game-services answers ----
 
 void Game::onConnectionStatusChanged(int status) {
-    processing = false;
+    // The plug-in answers on its own thread; the busy flag belongs to the main thread, and is
+    // cleared there before the relayed status arrives.
+    engine::postToMain([] { Game::getInstance()->processing = false; });
     relay(&Game::gameCenterListener, [status](GameCenterListener* l) { l->onGameCenterStatusChanged(status); });
 }
 void Game::onScoreSubmitted(const std::string& lb, int64_t score, bool a, bool b, bool c) {

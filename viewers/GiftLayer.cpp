@@ -51,7 +51,7 @@ void GiftLayer::init(int chara, int picture, bool storyFlag, bool stillFlag, boo
 
 void GiftLayer::process(float) {}
 
-void GiftLayer::closePopup() {}
+void GiftLayer::closePopup(int avatar) { GameDataManager::getInstance()->updateMyIcon(avatar); }
 
 void GiftLayer::closeBtnCallback(engine::Ref*) {
     DataManager* store = DataManager::getInstance();

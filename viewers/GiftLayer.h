@@ -17,7 +17,8 @@ public:
     virtual void init(int chara, int picture, bool storyFlag, bool stillFlag, bool spare);
     void process(float dt);
     void closeBtnCallback(engine::Ref* sender);
-    void closePopup();
+    // Closing the avatar pop-up: avatars 1 to n become the player's to choose.
+    void closePopup(int avatar);
 
     // Run when the viewer has closed, with the viewer as the argument.
     CloseCallback closeCallback;

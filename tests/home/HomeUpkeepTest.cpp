@@ -7,7 +7,9 @@
 #include "story/DialogManager.h"
 #include "story/GameDataManager.h"
 #include "story/GameFixture.h"
+#include "story/LayerManager.h"
 #include "story/MainScene.h"
+#include "viewers/GiftLayer.h"
 
 namespace {
 
@@ -50,4 +52,33 @@ TEST_F(HomeUpkeepTest, TheStoryEnginesCodeRebuildsWhileNothingIsRequested) {
     app->step();  // character 0 unlocks: the friend list is due
     EXPECT_GT(home->talkRebuilds(), before);
     EXPECT_TRUE(GameDataManager::getInstance()->isUnlock(0));
+}
+
+TEST_F(HomeUpkeepTest, AlbumReplayMarksTheStoryWatchedAndOpensItsPicture) {
+    struct Case {
+        int chara;
+        bool still;
+        int picture;
+    };
+    GameDataManager* story = GameDataManager::getInstance();
+    LayerManager* lm = LayerManager::getInstance();
+    GiftLayer* viewer = lm->giftLayer();
+    for (const Case& c : {Case{2, true, 2}, Case{0, false, 3}, Case{8, true, 3}, Case{8, false, 4}}) {
+        SCOPED_TRACE(c.chara);
+        home->albumBtnCallback(nullptr, c.chara, c.still);
+        EXPECT_TRUE(c.still ? story->getStillWatched(c.chara) : story->getEndWatched(c.chara));
+        ASSERT_TRUE(lm->isGiftLayer());
+        EXPECT_EQ(viewer->getChara(), c.chara);
+        EXPECT_EQ(viewer->getPicture(), c.picture);
+        EXPECT_EQ(viewer->isStill(), c.still);
+
+        // While that story shows, the album opens no other.
+        home->albumBtnCallback(nullptr, 5, true);
+        EXPECT_FALSE(story->getStillWatched(5));
+
+        viewer->closeBtnCallback(nullptr);
+        app->advance(0.1f);
+        EXPECT_FALSE(lm->isGiftLayer());
+    }
+    resetOverlayScreens();
 }

@@ -241,3 +241,21 @@ TEST_F(HubRelayTest, CloudLoadGoesThroughTheHubAndRestoresOnTheMainThread) {
     dm->resetLocalSaveKey();
     TimeManager::getInstance()->reset();
 }
+
+TEST_F(HubRelayTest, ConnectionChangeClearsTheBusyFlagOnTheMainThreadBeforeTheStatus) {
+    struct StatusRecorder : Recorder {
+        void onGameCenterStatusChanged(int s) override {
+            calls.push_back("status " + std::to_string(s) + (Game::getInstance()->processing ? " busy" : " idle"));
+        }
+    } status;
+    game->setGameCenterListener(&status);
+    game->signInGameCenter();
+    ASSERT_TRUE(game->processing);
+    std::thread t([this] { game->onConnectionStatusChanged(2); });
+    t.join();
+    EXPECT_TRUE(game->processing) << "nothing of the hub is written on the plug-in's thread";
+    EXPECT_TRUE(status.calls.empty());
+    engine::drainMainQueue();
+    EXPECT_FALSE(game->processing);
+    EXPECT_EQ(status.calls, (std::vector<std::string>{"status 2 idle"}));
+}

@@ -41,3 +41,10 @@ TEST_F(GoodEndReportTest, EachNewCountIsSentOnce) {
     viewer->init(0, 3, true, false, false);
     EXPECT_EQ(reported("complete_3"), 1);
 }
+
+TEST_F(GoodEndReportTest, ClosingTheAvatarPopupUnlocksAvatarsUpToItsNumber) {
+    GameDataManager* story = GameDataManager::getInstance();
+    ASSERT_EQ(story->getMyIconNum(), 1);
+    LayerManager::getInstance()->giftLayer()->closePopup(4);
+    EXPECT_EQ(story->getMyIconNum(), 4);
+}
