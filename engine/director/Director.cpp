@@ -171,6 +171,9 @@ void Director::step(float dt) {
     ++_frames;
     _scheduler->beginFrame();
     _actions->beginFrame();
+    // Closures posted from here on (by touch handlers, or by other threads meanwhile) wait for
+    // the next frame.
+    const int queued = pendingMainQueue();
 
     // 1. input
     if (_transition)
@@ -178,7 +181,7 @@ void Director::step(float dt) {
     else
         _touch->dispatchQueued(getRunningScene());
     // 2. main-thread queue
-    drainMainQueue();
+    drainMainQueue(queued);
     // 3. scheduler, 4. actions
     _scheduler->update(dt);
     _actions->update(dt);

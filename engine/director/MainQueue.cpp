@@ -1,5 +1,6 @@
 #include "engine/director/MainQueue.h"
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
 
@@ -28,6 +29,25 @@ int drainMainQueue() {
     {
         std::lock_guard<std::mutex> lock(q.mutex);
         batch.swap(q.items);
+    }
+    int n = 0;
+    for (auto& fn : batch) {
+        fn();
+        ++n;
+    }
+    return n;
+}
+
+int drainMainQueue(int limit) {
+    Queue& q = queue();
+    std::deque<std::function<void()>> batch;
+    {
+        std::lock_guard<std::mutex> lock(q.mutex);
+        const size_t n = limit > 0 ? std::min(static_cast<size_t>(limit), q.items.size()) : 0;
+        for (size_t i = 0; i < n; ++i) {
+            batch.push_back(std::move(q.items.front()));
+            q.items.pop_front();
+        }
     }
     int n = 0;
     for (auto& fn : batch) {

@@ -10,6 +10,9 @@ void postToMain(std::function<void()> fn);
 // Runs every closure posted before this call began; those posted while it runs wait for the
 // next call. Main thread only. Returns how many ran.
 int drainMainQueue();
+// Runs at most `limit` of the oldest waiting closures (the director's frame runs those posted
+// before the frame began). Main thread only. Returns how many ran.
+int drainMainQueue(int limit);
 // How many are waiting (for tests).
 int pendingMainQueue();
 // Drops everything waiting (tests, shutdown).

@@ -46,9 +46,14 @@ void ScrollView::setInnerContainerSize(const Size& size) {
     Vec2 pos = _inner->getPosition();
     const float top = pos.y + old.height;
     _inner->setContentSize(s);
+    const float oldBottom = pos.y;
     pos.y = top - s.height;               // the top edge stays
     if (pos.y + s.height < view.height)   // ... but never below the view's top
         pos.y = view.height - s.height;
+    // A shrinking container whose top stays put would lift its bottom edge into the view (or
+    // leave the view empty); its bottom rises no higher than the view's bottom, or than a
+    // position the caller set above it.
+    if (s.height < old.height) pos.y = std::min(pos.y, std::max(oldBottom, 0.0f));
     if (pos.x + s.width < view.width) pos.x = view.width - s.width;
     _inner->setPosition(pos);
 }

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/actions/Actions.h"
+#include "engine/director/Touch.h"
+#include "engine/director/TouchDispatcher.h"
+#include "engine/scene/Scene.h"
 #include "engine/testing/TestApp.h"
 
 using namespace engine;
@@ -36,4 +41,36 @@ TEST(MainQueue, PostsFromOtherThreadsKeepTheirOrder) {
     EXPECT_EQ(app.drainMainQueue(), 1000);
     ASSERT_EQ(got.size(), 1000u);
     for (int i = 0; i < 1000; ++i) ASSERT_EQ(got[static_cast<size_t>(i)], i);
+}
+
+TEST(MainQueue, AFrameRunsOnlyWhatWasPostedBeforeItBegan) {
+    // Whatever posts during a frame (a touch handler, a timer, an action) is run by the next one.
+    TestApp app;
+    Scene* scene = app.runEmptyScene();
+    std::vector<std::string> ran;
+    auto post = [&](const char* what) { postToMain([&ran, what] { ran.push_back(what); }); };
+    auto* listener = TouchListenerOneByOne::create();
+    listener->onTouchBegan = [&](Touch*) {
+        post("touch");
+        return true;
+    };
+    app.director().getTouchDispatcher()->addListener(listener, scene);
+    app.touchBegin(0, Vec2(10, 10));
+    scene->scheduleOnce([&](float) { post("timer"); }, 0, "t");
+    scene->runAction(CallFunc::create([&] { post("action"); }));
+    app.step();
+    EXPECT_TRUE(ran.empty());
+    app.step();
+    EXPECT_EQ(ran, (std::vector<std::string>{"touch", "timer", "action"}));
+    app.touchEnd(0, Vec2(10, 10));
+    app.step();
+    // A partial drain leaves the rest in order.
+    post("a");
+    post("b");
+    EXPECT_EQ(drainMainQueue(1), 1);
+    EXPECT_EQ(ran.back(), "a");
+    EXPECT_EQ(pendingMainQueue(), 1);
+    EXPECT_EQ(drainMainQueue(0), 0);
+    app.step();
+    EXPECT_EQ(ran.back(), "b");
 }

@@ -59,6 +59,35 @@ TEST_F(ScrollViewTest, InnerContainerAndPercentRules) {
     EXPECT_EQ(view->getInnerContainer()->getParent(), view);
 }
 
+TEST_F(ScrollViewTest, ResizingKeepsTheTopEdgeButNeverEmptiesTheView) {
+    // View 400 high; inner 1000 high at `from`, then resized to `height`.
+    struct Case {
+        const char* name;
+        float from;
+        float height;
+        float expected;
+    };
+    const Case cases[] = {
+        {"grow from the top", -600, 1200, -800},
+        {"grow from the bottom", 0, 1200, -200},
+        {"shrink at the top", -600, 700, -300},
+        {"shrink near the bottom", -1, 700, 0},
+        {"shrink at the bottom", 0, 700, 0},
+        {"shrink to the view", -1, 100, 0},
+        {"shrink keeps an offset set above the bottom", 25, 400, 25},
+        {"same size keeps any position", 25, 1000, 25},
+    };
+    for (const Case& c : cases) {
+        view->setInnerContainerSize(Size(300, 1000));
+        view->setInnerContainerPosition(Vec2(0, c.from));
+        view->setInnerContainerSize(Size(300, c.height));
+        EXPECT_FLOAT_EQ(view->getInnerContainerPosition().y, c.expected) << c.name;
+        // Some part of the container always covers the view.
+        const float y = view->getInnerContainerPosition().y;
+        EXPECT_TRUE(y <= 25 && y + view->getInnerContainerSize().height >= 400) << c.name;
+    }
+}
+
 TEST_F(ScrollViewTest, ScrollToPercentMovesOverTime) {
     std::vector<float> seen;
     view->addEventListener([&](Ref*, ScrollView::EventType) { seen.push_back(view->getScrolledPercentVertical()); });
