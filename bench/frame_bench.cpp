@@ -123,6 +123,9 @@ void BM_ProcessTenTimelines(benchmark::State& state) {
     }
     state.counters["open"] = open;
     state.counters["unfinished"] = unfinished;
+    // Without the demo texts (resource folder not built) every story ends at start-up and
+    // the frame would measure nothing.
+    if (unfinished == 0) state.SkipWithError("no story is running: build the resource folder first");
     (void)w;
 }
 BENCHMARK(BM_ProcessTenTimelines);

@@ -264,7 +264,11 @@ void MessageManager::newMessage() {
 void MessageManager::endOneMessage() {
     randWait(false);
     showReadLabel = false;
+    // Nothing is left to answer until the next arrival: no badge and no badge timer (a video
+    // closed by its player would otherwise keep or raise the badge while nothing is open).
+    readedTime = -1;
     DataManager& s = store();
+    if (getShowNotAnswerBatch()) s.saveData(_kBadge, false, true);
     const long long now = nowEpoch();
     s.saveData(key("anwserTime_%s_%d_%d", dataSet.c_str(), characterIndex, newestAnswer),
                stampOf(now), true);

@@ -23,7 +23,8 @@ void VideoLayer::init(int chara, int item, engine::Node* parent, int type) {
     if (getParent() != parent) {
         // Kept alive by LayerManager while it moves between parents.
         if (getParent()) removeFromParentAndCleanup(false);
-        if (parent) parent->addChild(this, 100);
+        // Above everything the chat screen shows.
+        if (parent) parent->addChild(this, 10000);
     }
     engine::Node* root = engine::Node::create();
     addChild(root);

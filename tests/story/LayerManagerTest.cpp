@@ -182,6 +182,7 @@ TEST_F(LayerManagerTest, VideoPlayerTakesItsParentAndCanBeReopened) {
     lm->showVideoLayer(1, 0, parent, 2);
     EXPECT_TRUE(lm->isVideoLayer());
     EXPECT_EQ(lm->videoLayer()->getParent(), parent);
+    EXPECT_EQ(lm->videoLayer()->getLocalZOrder(), 10000) << "over everything of the chat screen";
     lm->showVideoLayer(2, 1, parent, 2);
     EXPECT_EQ(lm->videoLayer()->getChara(), 2);
     EXPECT_EQ(lm->videoLayer()->getItem(), 1);

@@ -9,6 +9,11 @@
 #include "story/GameFixture.h"
 #include "story/RecordingBridge.h"
 #include "framework/LocaleManager.h"
+#include "framework/TimeManager.h"
+#include "framework/Trillion.h"
+#include "engine/platform/Plugins.h"
+#include "engine/platform/Settings.h"
+#include <algorithm>
 
 namespace {
 
@@ -186,4 +191,42 @@ TEST_F(LifecycleTest, ReminderAlertTexts) {
                              locale->getString("TEXT_SOCIAL_MEDIA_PROMOTION_MESSAGE", "") + "|" +
                              locale->getString("TEXT_CANCEL", "") + "|" + locale->getString("TEXT_OK", "") + "|" +
                              locale->getString("URL_SOCIAL_MEDIA_PROMOTION_PAGE", ""));
+}
+
+TEST_F(LifecycleTest, LaunchLeavingAndReturningRunTheirSteps) {
+    engine::Director* director = engine::Director::getInstance();
+    engine::InstallAttribution& attribution = engine::installAttribution();
+    auto& audio = app->audio();
+    auto audioCalled = [&](const std::string& call) {
+        return std::count(audio.calls().begin(), audio.calls().end(), call);
+    };
+    // A closed port on this machine, so that nothing leaves it.
+    engine::settings().setString("network.timeServerUrl", "http://127.0.0.1:1/date?format=YYYYMMDDHHmmss");
+    director->setDisplayStats(true);
+    attribution.calls().clear();
+
+    std::unique_ptr<AppLifecycle> lifecycle = AppLifecycle::create();
+    ASSERT_TRUE(lifecycle->didFinishLaunching());
+    EXPECT_EQ(TimeManager::getInstance()->getServer(), "http://127.0.0.1:1/date?format=YYYYMMDDHHmmss");
+    TimeManager::getInstance()->setServer("");  // from here on the local clock
+    EXPECT_FALSE(director->isDisplayStats());
+    EXPECT_EQ(attribution.developerKey(), engine::settings().getString("attribution.developerKey", ""));
+    EXPECT_EQ(attribution.calls().lines(), (std::vector<std::string>{"setDeveloperKey", "launch"}));
+
+    attribution.calls().clear();
+    audio.clearCalls();
+    lifecycle->didEnterBackground();
+    EXPECT_EQ(audioCalled("pauseAll"), 1);
+    EXPECT_EQ(attribution.calls().lines(), (std::vector<std::string>{"background"}));
+    app->advanceClock(50);
+    EXPECT_EQ(Game::getInstance()->trillion->loadLocalTime(), 50) << "the idle score counts from the departure";
+
+    attribution.calls().clear();
+    lifecycle->willEnterForeground();
+    EXPECT_EQ(attribution.calls().lines(), (std::vector<std::string>{"launch"}));
+    app->advance(0.4f);
+    EXPECT_EQ(audioCalled("resumeAll"), 0) << "sound resumes half a second later";
+    app->advance(0.2f);
+    EXPECT_EQ(audioCalled("resumeAll"), 1);
+    TimeManager::getInstance()->reset();
 }

@@ -232,6 +232,46 @@ TEST_F(Timeline, NoBadgeAfterReadingAMessageThatClosedItself) {
     EXPECT_FALSE(gdm().getShowNotAnswerBatch(0));
 }
 
+TEST_F(Timeline, ClosingAVideoLeavesNoBadge) {
+    // Character 5's message 3 is a video. An open video may get the badge; once its player
+    // has closed it there is nothing to answer until the next message arrives 180 s later.
+    enum Way { kArmedByReading, kArmedAtStartUp, kRaisedWhileOpen };
+    for (Way way : {kArmedByReading, kArmedAtStartUp, kRaisedWhileOpen}) {
+        SCOPED_TRACE(way);
+        startGame();
+        saveInt("answered_M_5", 3);
+        saveText("lastAnswerTime_M_5", std::to_string(kStart));
+        saveInt("randomWait_M_5", 0);
+        saveInt("randomReadWait_M_5", 0);
+        saveText("IsAnswered_M_5", "1");
+        saveText("messageReady_M_5", "0");
+        saveText("videoWatched_M_5", "0");
+        saveText("showNotAnswerBatch_5", "0");
+        unlockNow(5);
+        restart();
+        for (int v : {0, 1, 2}) rng.push(v);  // the arrival's display order
+        runChar(5, 1);
+        ASSERT_EQ(gdm().getMessageStatus(5), "video");
+        gdm().readed(5, true, false, 0);
+        if (way == kArmedAtStartUp) restart();
+        EXPECT_EQ(mm(5).readedTime, 0);
+        runChar(5, way == kRaisedWhileOpen ? 180 : 10);
+        EXPECT_EQ(gdm().getShowNotAnswerBatch(5), way == kRaisedWhileOpen);
+
+        for (int v : {60, 120}) rng.push(v);  // the closing's waits: 180 s in all
+        gdm().finishVideo(5);
+        ASSERT_EQ(mm(5).answeredCount, 4);
+        EXPECT_EQ(mm(5).readedTime, -1);
+        EXPECT_FALSE(gdm().getShowNotAnswerBatch(5)) << "nothing is open to answer";
+        runChar(5, 179);
+        EXPECT_FALSE(mm(5).messageReady);
+        EXPECT_FALSE(gdm().getShowNotAnswerBatch(5)) << "a badge with nothing open";
+        runChar(5, 1);
+        EXPECT_TRUE(mm(5).messageReady);
+        EXPECT_FALSE(gdm().getShowNotAnswerBatch(5));
+    }
+}
+
 TEST_F(Timeline, DoubleSpeedHalvesTheRunningWaitAtOnce) {
     restart();
     MessageManager& m = mm(2);
