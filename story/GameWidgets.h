@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/scene/Scene.h"
+
 namespace engine {
 class Ref;
 class Node;
@@ -30,5 +32,14 @@ std::string languageChoice();
 std::string languageFolder();
 // "fonts/HiraPro W3.otf" for Japanese, else "fonts/GenSekiGothicTW-Regular.ttf".
 std::string textFont();
+
+// A scene holding `layer` (just made, not yet set up); the scene stays empty when the
+// layer's set-up fails.
+template <class L>
+engine::Scene* sceneWithLayer(L* layer) {
+    engine::Scene* scene = engine::Scene::create();
+    if (engine::autoreleasedOrNull(layer, layer->init())) scene->addChild(layer);
+    return scene;
+}
 
 }  // namespace game_widgets

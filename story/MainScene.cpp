@@ -12,17 +12,7 @@
 #include "story/GameWidgets.h"
 #include "story/LayerManager.h"
 
-engine::Scene* MainScene::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    MainScene* layer = new MainScene();
-    if (!layer->init()) {
-        delete layer;
-        return scene;
-    }
-    layer->autorelease();
-    scene->addChild(layer);
-    return scene;
-}
+engine::Scene* MainScene::scene() { return game_widgets::sceneWithLayer(new MainScene()); }
 
 bool MainScene::init() {
     if (!engine::Layer::init()) return false;

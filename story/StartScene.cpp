@@ -16,17 +16,7 @@
 #include "story/GameWidgets.h"
 #include "viewers/OpeningScene.h"
 
-engine::Scene* StartScene::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    StartScene* layer = new StartScene();
-    if (!layer->init()) {
-        delete layer;
-        return scene;
-    }
-    layer->autorelease();
-    scene->addChild(layer);
-    return scene;
-}
+engine::Scene* StartScene::scene() { return game_widgets::sceneWithLayer(new StartScene()); }
 
 bool StartScene::init() {
     if (!engine::Layer::init()) return false;
