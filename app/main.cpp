@@ -92,11 +92,20 @@ bool Program::setUp(int argc, char** argv) {
         setClock(_clock.get());
     }
 
-    // The frame is the device shape the metrics follow; the window shows it scaled to fit.
+    // The frame is the device shape the metrics follow (--window, else the setting
+    // "display.frameSize"); the window shows it scaled by "display.windowScale".
     if (_o.windowWidth > 0) {
         _frameW = _o.windowWidth;
         _frameH = _o.windowHeight;
+    } else if (settings().arraySize("display.frameSize") >= 2) {
+        const int w = settings().getInt("display.frameSize.0", 0), h = settings().getInt("display.frameSize.1", 0);
+        if (w > 0 && h > 0 && w <= 8192 && h <= 8192) {
+            _frameW = w;
+            _frameH = h;
+        }
     }
+    double windowScale = settings().getDouble("display.windowScale", 1.0);
+    if (!(windowScale > 0.05 && windowScale <= 4.0)) windowScale = 1.0;
     Director* d = Director::getInstance();
     d->setFrameSize(Size(static_cast<float>(_frameW), static_cast<float>(_frameH)));
     d->setDesignResolution(640, 960, Director::policyForFrame(d->getFrameSize()));
@@ -113,7 +122,8 @@ bool Program::setUp(int argc, char** argv) {
             log("app: no video (%s); try --headless", SDL_GetError());
             return false;
         }
-        _window = SDL_CreateWindow("Quillnote", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _frameW, _frameH,
+        _window = SDL_CreateWindow("Quillnote", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   static_cast<int>(_frameW * windowScale), static_cast<int>(_frameH * windowScale),
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!_window) {
             log("app: no window (%s)", SDL_GetError());
