@@ -639,7 +639,12 @@ std::string MessageManager::getLastMessage() {
         // itself is the preview.
         preview = withName(std::string(bodyRaw));
     } else {
-        preview = getA(newestAnswer - 1);
+        // The player's own answer, as the chat shows it: a reply's leading marker (an unlock
+        // word, "unlockPic") is script, not text, and never reaches the talk list.
+        const std::string answer = getAScript(newestAnswer - 1);
+        preview = StoryScript::hasMarker(answer) && !isEndOfA(answer)
+                      ? withName(std::string(StoryScript::afterFirstMarker(answer)))
+                      : getA(newestAnswer - 1);
     }
     preview = shortenPreview(std::move(preview));
     if (isFinished) {

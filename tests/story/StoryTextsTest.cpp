@@ -48,6 +48,9 @@ TEST_F(StoryTexts, PreviewLine) {
     // A closed question previews the player's own answer.
     saveInt("answer_M_1_0", 2);
     EXPECT_EQ(at(1, 1, false).getLastMessage(), "Hello");
+    // A reply's marker is script, never shown: "unlockPic|Hi Ben" previews as "Hi Ben".
+    saveInt("answer_M_1_0", 0);
+    EXPECT_EQ(at(1, 1, false).getLastMessage(), "Hi Ben");
     // Before any answer there is none to show: the message itself, not choice 0.
     EXPECT_EQ(at(1, 0, false).getLastMessage(), "Hi, it's Ben.");
 
