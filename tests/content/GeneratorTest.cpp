@@ -137,11 +137,11 @@ TEST_F(Generator, WritesEveryFileAndTheSameBytesTwice) {
     SDL_FreeSurface(num);
 
     EXPECT_EQ(imageSize(dir + "/one/a/bg.jpg"), std::make_optional(std::make_pair(64, 48)));
-    SDL_AudioSpec spec;
+    SDL_AudioSpec audio;
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    ASSERT_TRUE(SDL_LoadWAV((dir + "/one/sound/hiss.wav").c_str(), &spec, &buf, &len));
-    EXPECT_EQ(spec.freq, 22050);
+    ASSERT_TRUE(SDL_LoadWAV((dir + "/one/sound/hiss.wav").c_str(), &audio, &buf, &len));
+    EXPECT_EQ(audio.freq, 22050);
     EXPECT_EQ(len, 2u * 1103u);  // 0.05 s at 22050 Hz, 16-bit mono
     SDL_FreeWAV(buf);
 }

@@ -78,16 +78,16 @@ TEST(PackFiles, SoundTableDefinesTheSixSoundsAndEachOpens) {
                         row["file"].IsString());
             names.insert(row["name"].GetString());
             const std::string file = loadedPack().dir + "/" + row["file"].GetString();
-            SDL_AudioSpec spec;
+            SDL_AudioSpec audio;
             Uint8* buf = nullptr;
             Uint32 len = 0;
-            if (!SDL_LoadWAV(file.c_str(), &spec, &buf, &len)) {
+            if (!SDL_LoadWAV(file.c_str(), &audio, &buf, &len)) {
                 all.push_back(file + ": does not open as audio: " + SDL_GetError());
                 continue;
             }
-            EXPECT_EQ(spec.freq, 22050) << file;
-            EXPECT_EQ(spec.channels, 1) << file;
-            EXPECT_EQ(spec.format, AUDIO_S16LSB) << file;
+            EXPECT_EQ(audio.freq, 22050) << file;
+            EXPECT_EQ(audio.channels, 1) << file;
+            EXPECT_EQ(audio.format, AUDIO_S16LSB) << file;
             // Starts and ends silent, so that loops and cues do not click.
             ASSERT_GE(len, 4u) << file;
             const Sint16* s = reinterpret_cast<const Sint16*>(buf);

@@ -274,26 +274,26 @@ using Values = std::vector<std::string>;
 // Splits a path into literal pieces and placeholders ("%02d", "%d", "%s").
 bool expandPath(const std::string& path, const rapidjson::Value* vars, std::vector<std::string>& out, std::string& err) {
     std::vector<std::string> literals{""};
-    std::vector<std::string> specs;
+    std::vector<std::string> placeholders;
     for (size_t i = 0; i < path.size(); ++i) {
         if (path[i] != '%') {
             literals.back() += path[i];
             continue;
         }
-        std::string spec;
-        if (path.compare(i, 4, "%02d") == 0) spec = "%02d";
-        else if (path.compare(i, 2, "%d") == 0) spec = "%d";
-        else if (path.compare(i, 2, "%s") == 0) spec = "%s";
+        std::string placeholder;
+        if (path.compare(i, 4, "%02d") == 0) placeholder = "%02d";
+        else if (path.compare(i, 2, "%d") == 0) placeholder = "%d";
+        else if (path.compare(i, 2, "%s") == 0) placeholder = "%s";
         else {
             err = "unknown placeholder in " + path;
             return false;
         }
-        specs.push_back(spec);
+        placeholders.push_back(placeholder);
         literals.emplace_back();
-        i += spec.size() - 1;
+        i += placeholder.size() - 1;
     }
     size_t nvars = vars ? vars->Size() : 0;
-    if (nvars != specs.size()) {
+    if (nvars != placeholders.size()) {
         err = "placeholder count does not match vars in " + path;
         return false;
     }
@@ -308,7 +308,7 @@ bool expandPath(const std::string& path, const rapidjson::Value* vars, std::vect
         if (var.Size() == 2 && var[0].IsInt() && var[1].IsInt()) {
             for (int k = var[0].GetInt(); k <= var[1].GetInt(); ++k) {
                 char buf[32];
-                if (specs[v] == "%02d") std::snprintf(buf, sizeof buf, "%02d", k);
+                if (placeholders[v] == "%02d") std::snprintf(buf, sizeof buf, "%02d", k);
                 else std::snprintf(buf, sizeof buf, "%d", k);
                 vals.push_back(buf);
             }
