@@ -171,17 +171,24 @@ bool onlyNamePlaceholders(const std::string& t) {
     return true;
 }
 
-// Monologues: at most one "%s", "%%" for a percent sign, no other '%'.
-bool monologueFormatOk(const std::string& t) {
+// How many "%s" a text applied with the engine's %s formatting holds, "%%" being a percent
+// sign; -1 when it holds any other '%'.
+int percentSCount(const std::string& t) {
     int strings = 0;
     for (size_t i = 0; i < t.size(); ++i) {
         if (t[i] != '%') continue;
-        if (i + 1 >= t.size()) return false;
+        if (i + 1 >= t.size()) return -1;
         if (t[i + 1] == 's') ++strings;
-        else if (t[i + 1] != '%') return false;
+        else if (t[i + 1] != '%') return -1;
         ++i;
     }
-    return strings <= 1;
+    return strings;
+}
+
+// Monologues: at most one "%s", "%%" for a percent sign, no other '%'.
+bool monologueFormatOk(const std::string& t) {
+    const int n = percentSCount(t);
+    return n >= 0 && n <= 1;
 }
 
 }  // namespace
@@ -546,17 +553,7 @@ Problems checkPrologueTints(const std::string& script, const Language& lang) {
     return p;
 }
 
-bool isFormatWithOneString(const std::string& t) {
-    int strings = 0;
-    for (size_t i = 0; i < t.size(); ++i) {
-        if (t[i] != '%') continue;
-        if (i + 1 >= t.size()) return false;
-        if (t[i + 1] == 's') ++strings;
-        else if (t[i + 1] != '%') return false;
-        ++i;
-    }
-    return strings == 1;
-}
+bool isFormatWithOneString(const std::string& t) { return percentSCount(t) == 1; }
 
 bool isDemoAddress(const std::string& t) {
     static const std::regex re("https://([a-z0-9-]+\\.)*example\\.com(/[^ ]*)?");
