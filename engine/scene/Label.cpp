@@ -227,6 +227,7 @@ void Label::enableGlow(const Color4B& color) {
     _glow = true;
     _glowColor = color;
     _pixels.reset();
+    dropLetters();
 }
 
 void Label::disableEffect() { disableEffect(LabelEffect::All); }
@@ -308,6 +309,9 @@ void Label::rasterStyle(TextRasterStyle& style) const {
     style.shadowColor = sdlColor(_shadowColor);
     style.shadowDx = _shadowOffset.width;
     style.shadowDy = _shadowOffset.height;
+    style.shadowBlur = _shadowBlur;
+    style.glow = _glow && _type == Type::TTF;
+    style.glowColor = sdlColor(_glowColor);
 }
 
 // ---- letters ----

@@ -20,10 +20,14 @@ struct TextRasterStyle {
     bool shadow = false;
     SDL_Color shadowColor{0, 0, 0, 255};
     float shadowDx = 0, shadowDy = 0;  // y up
+    int shadowBlur = 0;                // pixels the shadow's edge fades over (0: sharp)
+    bool glow = false;                 // a soft halo of glowColor around the letters
+    SDL_Color glowColor{0, 0, 0, 255};
 };
 
 // Where the pixels of a text lie relative to its text box: the box is (layout.width + 2 x
-// outline) by (layout.height + 2 x outline); a shadow widens the pixels past it.
+// outline) by (layout.height + 2 x outline); a shadow (with its blur) and a glow widen the
+// pixels past it, never the box.
 struct TextRasterRect {
     float offsetX = 0, offsetY = 0;  // surface bottom-left minus box bottom-left, in points
     int width = 0, height = 0;       // surface size in pixels (= points)
@@ -32,7 +36,8 @@ TextRasterRect textRasterRect(const TextLayout& layout, const TextRasterStyle& s
 
 // The surface is owned by the caller (SDL_FreeSurface); null when nothing shows (no text, or
 // no font face could be opened). Lines are placed from the box's top, each glyph row centred in
-// its line height.
+// its line height. Layers from the back: shadow, glow, outline, text; characters from a fallback
+// face get their outline from that face.
 SDL_Surface* rasterizeText(std::string_view text, const TextLayout& layout, const Font& font,
                            const TextRasterStyle& style);
 

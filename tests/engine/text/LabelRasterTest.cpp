@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/DrawList.h"
+#include "engine/render/TextSource.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/LabelRaster.h"
+#include "engine/testing/TestApp.h"
 
 using namespace engine;
 
@@ -70,6 +77,107 @@ TEST(LabelRasterTest, JapaneseTextBecomesPixelsOfItsColourWithAnOutlineAround) {
     SDL_FreeSurface(r);
     SDL_FreeSurface(o);
     SDL_FreeSurface(s);
+}
+
+// Alpha of the pixel at (x, y) in text-box points (left, bottom origin); 0 outside the surface.
+int alphaAtBox(SDL_Surface* s, const TextRasterRect& r, int x, int y) {
+    const int px = x - static_cast<int>(r.offsetX), py = s->h - 1 - (y - static_cast<int>(r.offsetY));
+    if (px < 0 || py < 0 || px >= s->w || py >= s->h) return 0;
+    return static_cast<const Uint8*>(s->pixels)[py * s->pitch + px * 4 + 3];
+}
+
+TEST(LabelRasterTest, ABlurredShadowFadesPastTheSharpShadowsEdgeAndKeepsItsInk) {
+    FontLibrary::instance().reset();
+    FontPtr font = FontLibrary::instance().font("fonts/HiraPro W3.otf", 32);
+    ASSERT_NE(font->ttf(), nullptr);
+    const std::string text = "日本語";
+    TextLayoutParams p;
+    p.font = font;
+    TextLayout layout = layoutText(text, p);
+    TextRasterStyle sharp;
+    sharp.color = {255, 255, 255, 0};  // invisible text: only the shadow shows
+    sharp.shadow = true;
+    sharp.shadowDx = 3;
+    sharp.shadowDy = -4;
+    TextRasterStyle soft = sharp;
+    soft.shadowBlur = 6;
+    SDL_Surface* a = rasterizeText(text, layout, *font, sharp);
+    SDL_Surface* b = rasterizeText(text, layout, *font, soft);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    const TextRasterRect ra = textRasterRect(layout, sharp), rb = textRasterRect(layout, soft);
+
+    // Sharp shadow extent, in box points.
+    int x0 = 1 << 20, x1 = -(1 << 20), y0 = 1 << 20, y1 = -(1 << 20);
+    long inkA = 0, inkB = 0;
+    for (int y = static_cast<int>(ra.offsetY); y < ra.offsetY + ra.height; ++y)
+        for (int x = static_cast<int>(ra.offsetX); x < ra.offsetX + ra.width; ++x) {
+            int v = alphaAtBox(a, ra, x, y);
+            inkA += v;
+            if (v == 0) continue;
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    ASSERT_LT(x0, x1);
+    int beyond = 0, opaqueBeyond = 0, partial = 0;
+    for (int y = static_cast<int>(rb.offsetY); y < rb.offsetY + rb.height; ++y)
+        for (int x = static_cast<int>(rb.offsetX); x < rb.offsetX + rb.width; ++x) {
+            int v = alphaAtBox(b, rb, x, y);
+            inkB += v;
+            if (v > 0 && v < 255) ++partial;
+            if (v == 0 || (x >= x0 && x <= x1 && y >= y0 && y <= y1)) continue;
+            ++beyond;
+            if (v == 255) ++opaqueBeyond;
+        }
+    EXPECT_GT(beyond, 200);  // the shadow reaches past the sharp one on its sides
+    EXPECT_EQ(opaqueBeyond, 0);
+    EXPECT_GT(partial, 1000);
+    EXPECT_NEAR(static_cast<double>(inkB), static_cast<double>(inkA), inkA * 0.05);  // a blur, not a thickening
+    SDL_FreeSurface(a);
+    SDL_FreeSurface(b);
+}
+
+struct Tally {
+    int glow = 0;  // glow-coloured pixels
+    int text = 0;  // opaque text-coloured pixels
+};
+
+Tally drawnPixels(Label* l) {
+    Tally t;
+    DrawList list;
+    l->draw(list, AffineTransform::IDENTITY, 255);
+    if (list.commands().empty()) return t;
+    auto* src = static_cast<TextSource*>(list.commands().back().source);
+    SDL_Surface* s = src ? src->textPixels() : nullptr;
+    if (!s) return t;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            const Uint8* px = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+            if (px[3] > 40 && px[1] > 200 && px[0] < 60 && px[2] < 60) ++t.glow;
+            if (px[3] > 200 && px[0] > 240 && px[1] > 240 && px[2] > 240) ++t.text;
+        }
+    return t;
+}
+
+TEST(LabelRasterTest, GlowHalosTheLettersOfFontFileLabelsOnlyAndEffectsKeepTheContentSize) {
+    TestApp app;
+    FontLibrary::instance().reset();
+    const Color4B green(0, 255, 0, 255);
+    Label* ttf = Label::createWithTTF("日本語", "fonts/HiraPro W3.otf", 32);
+    Label* sys = Label::createWithSystemFont("日本語", "fonts/HiraPro W3.otf", 32);
+    ASSERT_NE(ttf->getFont()->ttf(), nullptr);
+    const Size size = ttf->getContentSize();
+    EXPECT_EQ(sys->getContentSize(), size);
+    const Tally plain = drawnPixels(ttf);
+    EXPECT_EQ(plain.glow, 0);
+    ttf->enableGlow(green);
+    sys->enableGlow(green);
+    const Tally glowing = drawnPixels(ttf);
+    EXPECT_GT(glowing.glow, 500);
+    EXPECT_GT(glowing.text, plain.text / 2);  // the letters stay on top of their halo
+    EXPECT_EQ(drawnPixels(sys).glow, 0);
+    ttf->enableShadow(Color4B(0, 0, 0, 255), Size(2, -2), 4);
+    EXPECT_EQ(ttf->getContentSize(), size);
+    EXPECT_GT(drawnPixels(ttf).glow, 500);
 }
 
 TEST(LabelRasterTest, NothingToDrawGivesNoSurface) {
