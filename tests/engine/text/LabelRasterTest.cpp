@@ -136,6 +136,47 @@ TEST(LabelRasterTest, ABlurredShadowFadesPastTheSharpShadowsEdgeAndKeepsItsInk) 
     SDL_FreeSurface(b);
 }
 
+// Bounds (pixels) of the pixels of one colour; empty when there is none.
+SDL_Rect boundsOf(SDL_Surface* s, SDL_Color want) {
+    int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+            if (p[3] < 128 || std::abs(p[0] - want.r) > 40 || std::abs(p[1] - want.g) > 40 ||
+                std::abs(p[2] - want.b) > 40)
+                continue;
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+    return SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+TEST(LabelRasterTest, CharactersFromAFallbackFaceGetTheirOwnOutline) {
+    FontLibrary::instance().reset();
+    FontPtr font = FontLibrary::instance().font("fonts/HiraPro W3.otf", 32);
+    ASSERT_NE(font->ttf(), nullptr);
+    const std::string text = "\xD4\xB1\xD4\xB2";  // Armenian, not in the CJK face
+    if (font->hasGlyph(0x531) || !FontLibrary::instance().fallbackFor(0x531, 32, false, 0))
+        GTEST_SKIP() << "needs a fallback face for Armenian";
+    TextLayoutParams p;
+    p.font = font;
+    TextLayout layout = layoutText(text, p);
+    TextRasterStyle style;
+    style.color = {255, 0, 0, 255};
+    style.outline = 2;
+    style.outlineColor = {0, 0, 255, 255};
+    SDL_Surface* s = rasterizeText(text, layout, *font, style);
+    ASSERT_NE(s, nullptr);
+    const SDL_Rect fill = boundsOf(s, style.color), ring = boundsOf(s, style.outlineColor);
+    ASSERT_GT(fill.w, 10);
+    ASSERT_GT(ring.w, 10);
+    // The ring hugs the letters themselves, not the missing-glyph boxes of the primary face.
+    EXPECT_NEAR(ring.x, fill.x - style.outline, 1);
+    EXPECT_NEAR(ring.y, fill.y - style.outline, 1);
+    EXPECT_NEAR(ring.x + ring.w, fill.x + fill.w + style.outline, 1);
+    EXPECT_NEAR(ring.y + ring.h, fill.y + fill.h + style.outline, 1);
+    SDL_FreeSurface(s);
+}
+
 struct Tally {
     int glow = 0;  // glow-coloured pixels
     int text = 0;  // opaque text-coloured pixels
