@@ -89,13 +89,20 @@ void paint(const Mask& m, SDL_Color c, SDL_Surface* dst) {
         Uint8* d = static_cast<Uint8*>(dst->pixels) + y * dst->pitch;
         for (int x = 0; x < m.w; ++x) {
             if (cov[x] == 0) continue;
+            const int sa = (cov[x] * c.a + 127) / 255;
+            if (sa == 0) continue;
             Uint8* dp = d + x * 4;
-            const float sa = cov[x] * c.a / (255.0f * 255.0f), da = dp[3] / 255.0f;
-            const float oa = sa + da * (1 - sa);
+            const int da = dp[3];
+            if (da == 0) {
+                dp[0] = c.r, dp[1] = c.g, dp[2] = c.b, dp[3] = static_cast<Uint8>(sa);
+                continue;
+            }
+            // Straight-alpha "over", in units of 1/255^2.
+            const int under = da * (255 - sa);
+            const int oa = sa * 255 + under;
             const Uint8 src[3] = {c.r, c.g, c.b};
-            for (int k = 0; k < 3; ++k)
-                dp[k] = static_cast<Uint8>(std::lround((src[k] * sa + dp[k] * da * (1 - sa)) / oa));
-            dp[3] = static_cast<Uint8>(std::lround(oa * 255));
+            for (int k = 0; k < 3; ++k) dp[k] = static_cast<Uint8>((src[k] * sa * 255 + dp[k] * under + oa / 2) / oa);
+            dp[3] = static_cast<Uint8>((oa + 127) / 255);
         }
     }
     SDL_UnlockSurface(dst);
@@ -107,12 +114,12 @@ void boxPass(const Uint8* in, Uint8* out, int lines, int length, int lineStep, i
     for (int l = 0; l < lines; ++l) {
         const Uint8* src = in + static_cast<ptrdiff_t>(l) * lineStep;
         Uint8* dst = out + static_cast<ptrdiff_t>(l) * lineStep;
-        auto at = [&](int i) -> int { return i < 0 || i >= length ? 0 : src[static_cast<ptrdiff_t>(i) * step]; };
         int sum = 0;
-        for (int i = -r; i <= r; ++i) sum += at(i);
+        for (int i = 0; i <= std::min(r, length - 1); ++i) sum += src[static_cast<ptrdiff_t>(i) * step];
         for (int i = 0; i < length; ++i) {
             dst[static_cast<ptrdiff_t>(i) * step] = static_cast<Uint8>((sum + n / 2) / n);
-            sum += at(i + r + 1) - at(i - r);
+            if (i + r + 1 < length) sum += src[static_cast<ptrdiff_t>(i + r + 1) * step];
+            if (i - r >= 0) sum -= src[static_cast<ptrdiff_t>(i - r) * step];
         }
     }
 }
