@@ -14,12 +14,7 @@ Profile2Layer* Profile2Layer::_instance = nullptr;
 
 Profile2Layer* Profile2Layer::create() {
     Profile2Layer* p = new Profile2Layer();
-    if (!p->engine::Layer::init()) {
-        delete p;
-        return nullptr;
-    }
-    p->autorelease();
-    return p;
+    return engine::autoreleasedOrNull(p, p->engine::Layer::init());
 }
 
 void Profile2Layer::init(int chara, int position) {

@@ -43,12 +43,8 @@ SmartButton* SmartButton::create(const std::string& normal, const std::string& p
 
 SmartButton* SmartButton::create() {
     auto* b = new SmartButton();
-    if (!b->init()) {
-        delete b;
-        return nullptr;
-    }
+    if (!engine::autoreleasedOrNull(b, b->init())) return nullptr;
     b->setTouchEnabled(true);
-    b->autorelease();
     return b;
 }
 

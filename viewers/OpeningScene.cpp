@@ -16,12 +16,8 @@ OpeningScene* OpeningScene::_instance = nullptr;
 engine::Scene* OpeningScene::scene(bool replay, CloseCallback callback) {
     engine::Scene* scene = engine::Scene::create();
     OpeningScene* layer = new OpeningScene();
-    if (!layer->engine::Layer::init() || !layer->init(replay, std::move(callback))) {
-        delete layer;
-        return scene;
-    }
-    layer->autorelease();
-    scene->addChild(layer);
+    if (engine::autoreleasedOrNull(layer, layer->engine::Layer::init() && layer->init(replay, std::move(callback))))
+        scene->addChild(layer);
     return scene;
 }
 

@@ -3,20 +3,13 @@
 #include "engine/scene/Node.h"
 
 namespace engine {
-namespace {
-template <class T>
-T* finish(T* a) {
-    a->autorelease();
-    return a;
-}
-}  // namespace
 
-Show* Show::create() { return finish(new Show()); }
+Show* Show::create() { return autoreleased(new Show()); }
 void Show::update(float) {
     if (_target) _target->setVisible(true);
 }
 
-Hide* Hide::create() { return finish(new Hide()); }
+Hide* Hide::create() { return autoreleased(new Hide()); }
 void Hide::update(float) {
     if (_target) _target->setVisible(false);
 }
@@ -24,7 +17,7 @@ void Hide::update(float) {
 Place* Place::create(const Vec2& position) {
     auto* a = new Place();
     a->_position = position;
-    return finish(a);
+    return autoreleased(a);
 }
 void Place::update(float) {
     if (_target) _target->setPosition(_position);
@@ -33,12 +26,12 @@ void Place::update(float) {
 CallFunc* CallFunc::create(std::function<void()> fn) {
     auto* a = new CallFunc();
     a->_fn = std::move(fn);
-    return finish(a);
+    return autoreleased(a);
 }
 CallFunc* CallFunc::create(std::function<void(Node*)> fnWithSender) {
     auto* a = new CallFunc();
     a->_fnSender = std::move(fnWithSender);
-    return finish(a);
+    return autoreleased(a);
 }
 void CallFunc::update(float) {
     if (!_target || _called) return;
@@ -58,7 +51,7 @@ void CallFunc::update(float) {
 RemoveSelf* RemoveSelf::create(bool cleanup) {
     auto* a = new RemoveSelf();
     a->_cleanup = cleanup;
-    return finish(a);
+    return autoreleased(a);
 }
 void RemoveSelf::update(float) {
     if (!_target) return;
@@ -69,7 +62,7 @@ void RemoveSelf::update(float) {
 SetOpacity* SetOpacity::create(uint8_t opacity) {
     auto* a = new SetOpacity();
     a->_opacity = opacity;
-    return finish(a);
+    return autoreleased(a);
 }
 void SetOpacity::update(float) {
     if (_target) _target->setOpacity(_opacity);

@@ -9,11 +9,6 @@
 
 namespace engine {
 namespace {
-template <class T>
-T* finish(T* a) {
-    a->autorelease();
-    return a;
-}
 float lerp(float a, float b, float t) { return t >= 1 ? b : a + (b - a) * t; }
 }  // namespace
 
@@ -21,7 +16,7 @@ MoveTo* MoveTo::create(float duration, const Vec2& position) {
     auto* a = new MoveTo();
     a->setDuration(duration);
     a->_end = position;
-    return finish(a);
+    return autoreleased(a);
 }
 void MoveTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -35,7 +30,7 @@ MoveBy* MoveBy::create(float duration, const Vec2& delta) {
     auto* a = new MoveBy();
     a->setDuration(duration);
     a->_delta = delta;
-    return finish(a);
+    return autoreleased(a);
 }
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -50,7 +45,7 @@ ScaleTo* ScaleTo::create(float duration, float sx, float sy) {
     a->setDuration(duration);
     a->_endX = sx;
     a->_endY = sy;
-    return finish(a);
+    return autoreleased(a);
 }
 void ScaleTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -66,7 +61,7 @@ ScaleBy* ScaleBy::create(float duration, float sx, float sy) {
     a->setDuration(duration);
     a->_byX = sx;
     a->_byY = sy;
-    return finish(a);
+    return autoreleased(a);
 }
 void ScaleBy::startWithTarget(Node* target) {
     ScaleTo::startWithTarget(target);
@@ -78,7 +73,7 @@ RotateTo* RotateTo::create(float duration, float degrees) {
     auto* a = new RotateTo();
     a->setDuration(duration);
     a->_end = degrees;
-    return finish(a);
+    return autoreleased(a);
 }
 void RotateTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -92,7 +87,7 @@ RotateBy* RotateBy::create(float duration, float deltaDegrees) {
     auto* a = new RotateBy();
     a->setDuration(duration);
     a->_delta = deltaDegrees;
-    return finish(a);
+    return autoreleased(a);
 }
 void RotateBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -106,7 +101,7 @@ FadeTo* FadeTo::create(float duration, uint8_t opacity) {
     auto* a = new FadeTo();
     a->setDuration(duration);
     a->_to = opacity;
-    return finish(a);
+    return autoreleased(a);
 }
 void FadeTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -126,20 +121,20 @@ FadeIn* FadeIn::create(float duration) {
     auto* a = new FadeIn();
     a->setDuration(duration);
     a->_to = 255;
-    return finish(a);
+    return autoreleased(a);
 }
 
 FadeOut* FadeOut::create(float duration) {
     auto* a = new FadeOut();
     a->setDuration(duration);
     a->_to = 0;
-    return finish(a);
+    return autoreleased(a);
 }
 
 DelayTime* DelayTime::create(float duration) {
     auto* a = new DelayTime();
     a->setDuration(duration);
-    return finish(a);
+    return autoreleased(a);
 }
 
 Tween* Tween::create(float duration, const std::string& key, float from, float to) {
@@ -148,7 +143,7 @@ Tween* Tween::create(float duration, const std::string& key, float from, float t
     a->_key = key;
     a->_from = from;
     a->_to = to;
-    return finish(a);
+    return autoreleased(a);
 }
 Tween* Tween::create(float duration, const std::string& key, float from, float to, TweenDelegate* delegate) {
     Tween* a = create(duration, key, from, to);
@@ -168,7 +163,7 @@ ProgressTo* ProgressTo::create(float duration, float percentage) {
     auto* a = new ProgressTo();
     a->setDuration(duration);
     a->_to = percentage;
-    return finish(a);
+    return autoreleased(a);
 }
 void ProgressTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -184,7 +179,7 @@ Animate* Animate::create(FrameAnimation* animation) {
     auto* a = new Animate();
     a->_animation = animation;
     a->setDuration(animation->getDuration());
-    return finish(a);
+    return autoreleased(a);
 }
 void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

@@ -52,6 +52,13 @@ private:
 
 inline void drainPool() { AutoreleasePool::current().drain(); }
 
+// Hands a new object to the current pool and returns it with its own type.
+template <class T>
+T* autoreleased(T* object) {
+    object->autorelease();
+    return object;
+}
+
 // Ends a factory: the new object autoreleased when its set-up succeeded, else freed and null.
 template <class T>
 T* autoreleasedOrNull(T* object, bool ok) {
@@ -59,8 +66,7 @@ T* autoreleasedOrNull(T* object, bool ok) {
         object->release();
         return nullptr;
     }
-    object->autorelease();
-    return object;
+    return autoreleased(object);
 }
 
 // Owning handle: retains on set, releases on reset.

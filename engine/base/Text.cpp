@@ -199,15 +199,19 @@ std::string formatG(double value, int precision) {
     return std::string(buf, res.ptr);
 }
 
+namespace {
+// Moves `i` past leading blanks and one optional sign; true when the sign was '-'.
+bool skipBlanksAndSign(std::string_view text, size_t& i) {
+    while (i < text.size() && isBlank(text[i])) ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) return text[i++] == '-';
+    return false;
+}
+}  // namespace
+
 IntParse parseIntPrefix(std::string_view text, int64_t minValue, int64_t maxValue) {
     IntParse r;
     size_t i = 0;
-    while (i < text.size() && isBlank(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
+    const bool negative = skipBlanksAndSign(text, i);
     size_t digitsStart = i;
     // Accumulate as a negative number so that INT64_MIN fits.
     int64_t acc = 0;
@@ -246,12 +250,7 @@ IntParse parseIntPrefix(std::string_view text, int64_t minValue, int64_t maxValu
 FloatParse parseFloatPrefix(std::string_view text) {
     FloatParse r;
     size_t i = 0;
-    while (i < text.size() && isBlank(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
+    const bool negative = skipBlanksAndSign(text, i);
     // from_chars takes no '+' and would accept a second '-': hand it the unsigned part only.
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) return r;
     double v = 0;

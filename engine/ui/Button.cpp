@@ -14,12 +14,8 @@ Sprite* makeSprite(const std::string& name, Widget::TextureResType type) {
 
 Button* Button::create() {
     auto* b = new Button();
-    if (!b->init()) {
-        delete b;
-        return nullptr;
-    }
+    if (!autoreleasedOrNull(b, b->init())) return nullptr;
     b->setTouchEnabled(true);
-    b->autorelease();
     return b;
 }
 

@@ -7,12 +7,8 @@ namespace ui {
 
 WebView* WebView::create() {
     auto* w = new WebView();
-    if (!w->init()) {
-        delete w;
-        return nullptr;
-    }
+    if (!autoreleasedOrNull(w, w->init())) return nullptr;
     w->_ignoreSize = false;
-    w->autorelease();
     return w;
 }
 
