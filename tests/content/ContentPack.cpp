@@ -15,6 +15,12 @@
 
 namespace content {
 
+std::string join(const Problems& p) {
+    std::string out;
+    for (const std::string& s : p) out += "  " + s + "\n";
+    return out;
+}
+
 const std::vector<Language>& languages() {
     static const std::vector<Language> langs = {{"ja", false}, {"en", false}, {"zh", true}, {"sh", true}};
     return langs;

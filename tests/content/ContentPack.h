@@ -18,6 +18,8 @@
 namespace content {
 
 using Problems = std::vector<std::string>;
+// The problems as an indented list, one per line, for a failure message.
+std::string join(const Problems& p);
 
 // The language files of a pack: file suffix and the picture prefix the game uses with it.
 struct Language {

@@ -13,12 +13,6 @@ using namespace content;
 
 namespace {
 
-std::string join(const Problems& p) {
-    std::string out;
-    for (const std::string& s : p) out += "  " + s + "\n";
-    return out;
-}
-
 bool loadJson(const std::string& rel, rapidjson::Document& doc, Problems& out) {
     auto text = readFile(loadedPack().dir + "/" + rel);
     if (!text) {

@@ -9,12 +9,6 @@ using namespace content;
 
 namespace {
 
-std::string join(const Problems& p) {
-    std::string out;
-    for (const std::string& s : p) out += "  " + s + "\n";
-    return out;
-}
-
 const rapidjson::Value* at(const rapidjson::Value& v, std::initializer_list<int> path) {
     const rapidjson::Value* cur = &v;
     for (int i : path) {

@@ -114,11 +114,6 @@ std::string two(int v) {
     return buf;
 }
 
-std::string join(const Problems& p) {
-    std::string out;
-    for (const std::string& s : p) out += "  " + s + "\n";
-    return out;
-}
 
 }  // namespace
 

@@ -10,12 +10,6 @@ using namespace content;
 
 namespace {
 
-std::string join(const Problems& p) {
-    std::string out;
-    for (const std::string& s : p) out += "  " + s + "\n";
-    return out;
-}
-
 bool textKeyExists(const rapidjson::Value& doc, const std::string& key) {
     auto it = doc.FindMember(key.c_str());
     return it != doc.MemberEnd() && it->value.IsString();

@@ -125,11 +125,6 @@ bool shapeOk(const rapidjson::Value& v, const Key& key) {
     return false;
 }
 
-std::string join(const Problems& p) {
-    std::string out;
-    for (const std::string& s : p) out += "  " + s + "\n";
-    return out;
-}
 
 std::string text(const rapidjson::Value& doc, const char* key, const std::vector<int>& path = {}) {
     auto it = doc.FindMember(key);
