@@ -16,7 +16,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/director/Application.h"
-#include "story/AppLifecycle.h"
+#include "game/AppLifecycle.h"
 #include "engine/director/Director.h"
 #include "engine/director/MainQueue.h"
 #include "engine/director/Touch.h"

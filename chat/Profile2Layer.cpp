@@ -6,9 +6,9 @@
 #include "engine/scene/Label.h"
 #include "framework/DataManager.h"
 #include "home/MainLayer.h"
-#include "story/Game.h"
+#include "game/Game.h"
 #include "story/GameDataManager.h"
-#include "story/GameWidgets.h"
+#include "game/GameWidgets.h"
 
 Profile2Layer* Profile2Layer::_instance = nullptr;
 

@@ -5,9 +5,9 @@
 #include "engine/scene/Sprite.h"
 #include "framework/DataManager.h"
 #include "home/MainLayer.h"
-#include "story/Game.h"
+#include "game/Game.h"
 #include "story/GameDataManager.h"
-#include "story/GameWidgets.h"
+#include "game/GameWidgets.h"
 
 TalkLayer* TalkLayer::_instance = nullptr;
 

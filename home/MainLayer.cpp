@@ -2,10 +2,10 @@
 
 #include "engine/scene/Label.h"
 #include "framework/DataManager.h"
-#include "story/Game.h"
+#include "game/Game.h"
 #include "story/GameDataManager.h"
-#include "story/GameWidgets.h"
-#include "story/LayerManager.h"
+#include "game/GameWidgets.h"
+#include "game/LayerManager.h"
 
 MainLayer* MainLayer::_instance = nullptr;
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/scene/Layer.h"
-#include "story/DialogManager.h"
+#include "game/DialogManager.h"
 
 class Game;
 class GameDataManager;

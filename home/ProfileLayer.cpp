@@ -6,9 +6,9 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "framework/DataManager.h"
-#include "story/Game.h"
+#include "game/Game.h"
 #include "story/GameDataManager.h"
-#include "story/GameWidgets.h"
+#include "game/GameWidgets.h"
 
 ProfileLayer* ProfileLayer::_instance = nullptr;
 

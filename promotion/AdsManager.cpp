@@ -6,7 +6,7 @@
 #include "framework/AudioManager.h"
 #include "framework/CommonFunction.h"
 #include "framework/LocaleManager.h"
-#include "story/Game.h"
+#include "game/Game.h"
 
 AdsManager* AdsManager::getInstance() {
     static AdsManager instance;

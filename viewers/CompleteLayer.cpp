@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "framework/DataManager.h"
-#include "story/Game.h"
-#include "story/GameWidgets.h"
-#include "story/LayerManager.h"
+#include "game/Game.h"
+#include "game/GameWidgets.h"
+#include "game/LayerManager.h"
 
 CompleteLayer* CompleteLayer::create() {
     CompleteLayer* c = new CompleteLayer();

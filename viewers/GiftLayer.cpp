@@ -6,10 +6,10 @@
 #include "framework/AudioManager.h"
 #include "framework/DataManager.h"
 #include "home/ProfileLayer.h"
-#include "story/Game.h"
+#include "game/Game.h"
 #include "story/GameDataManager.h"
-#include "story/GameWidgets.h"
-#include "story/LayerManager.h"
+#include "game/GameWidgets.h"
+#include "game/LayerManager.h"
 
 GiftLayer* GiftLayer::create() {
     GiftLayer* g = new GiftLayer();

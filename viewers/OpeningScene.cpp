@@ -7,9 +7,9 @@
 #include "engine/ui/EditBox.h"
 #include "framework/DataManager.h"
 #include "framework/LocaleManager.h"
-#include "story/Game.h"
-#include "story/GameWidgets.h"
-#include "story/MainScene.h"
+#include "game/Game.h"
+#include "game/GameWidgets.h"
+#include "game/MainScene.h"
 
 OpeningScene* OpeningScene::_instance = nullptr;
 

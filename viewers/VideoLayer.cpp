@@ -4,9 +4,9 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/scene/Sprite.h"
-#include "story/Game.h"
+#include "game/Game.h"
 #include "story/GameDataManager.h"
-#include "story/GameWidgets.h"
+#include "game/GameWidgets.h"
 
 VideoLayer* VideoLayer::create() {
     VideoLayer* v = new VideoLayer();

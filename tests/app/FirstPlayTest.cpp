@@ -8,10 +8,10 @@
 #include "engine/ui/EditBox.h"
 #include "framework/DataManager.h"
 #include "home/MainLayer.h"
-#include "story/AppLifecycle.h"
+#include "game/AppLifecycle.h"
 #include "story/GameDataManager.h"
-#include "story/GameFixture.h"
-#include "story/LayerManager.h"
+#include "game/GameFixture.h"
+#include "game/LayerManager.h"
 #include "viewers/OpeningScene.h"
 
 namespace {

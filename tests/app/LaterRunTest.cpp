@@ -11,7 +11,7 @@
 
 #include "engine/platform/KeyValueStore.h"
 #include "framework/DataManager.h"
-#include "story/GameFixture.h"
+#include "game/GameFixture.h"
 
 namespace fs = std::filesystem;
 

@@ -3,8 +3,8 @@
 #include "chat/TalkLayer.h"
 #include "framework/DataManager.h"
 #include "story/GameDataManager.h"
-#include "story/GameFixture.h"
-#include "story/LayerManager.h"
+#include "game/GameFixture.h"
+#include "game/LayerManager.h"
 
 namespace {
 

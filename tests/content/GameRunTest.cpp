@@ -15,10 +15,10 @@
 #include "engine/testing/TreeQuery.h"
 #include "engine/ui/EditBox.h"
 #include "home/MainLayer.h"
-#include "story/AppLifecycle.h"
+#include "game/AppLifecycle.h"
 #include "story/GameDataManager.h"
-#include "story/GameFixture.h"
-#include "story/LayerManager.h"
+#include "game/GameFixture.h"
+#include "game/LayerManager.h"
 #include "story/MessageManager.h"
 #include "story/StoryScript.h"
 

@@ -4,11 +4,11 @@
 #include "engine/scene/Scene.h"
 #include "framework/DataManager.h"
 #include "home/MainLayer.h"
-#include "story/DialogManager.h"
+#include "game/DialogManager.h"
 #include "story/GameDataManager.h"
-#include "story/GameFixture.h"
-#include "story/LayerManager.h"
-#include "story/MainScene.h"
+#include "game/GameFixture.h"
+#include "game/LayerManager.h"
+#include "game/MainScene.h"
 #include "viewers/GiftLayer.h"
 
 namespace {

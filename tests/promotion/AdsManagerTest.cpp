@@ -7,8 +7,8 @@
 #include "engine/ui/WebView.h"
 #include "framework/LocaleManager.h"
 #include "promotion/AdsManager.h"
-#include "story/Game.h"
-#include "story/GameFixture.h"
+#include "game/Game.h"
+#include "game/GameFixture.h"
 
 namespace {
 class AdsManagerTest : public GameFixture {};

@@ -14,7 +14,7 @@
 #include "framework/DataManager.h"
 #include "promotion/AdsManager.h"
 #include "promotion/VEXIL.h"
-#include "story/GameFixture.h"
+#include "game/GameFixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "story/Game.h"
+#include "game/Game.h"
 
 #include <cmath>
 #include <cstdio>

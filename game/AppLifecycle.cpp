@@ -1,4 +1,4 @@
-#include "story/AppLifecycle.h"
+#include "game/AppLifecycle.h"
 
 #include <cstdio>
 
@@ -19,9 +19,9 @@
 #include "framework/TimeManager.h"
 #include "framework/Trillion.h"
 #include "promotion/AdsManager.h"
-#include "story/Game.h"
+#include "game/Game.h"
 #include "story/GameDataManager.h"
-#include "story/SplashScene.h"
+#include "game/SplashScene.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "story/LayerManager.h"
+#include "game/LayerManager.h"
 
 #include <cstdio>
 
@@ -16,9 +16,9 @@
 #include "framework/DataManager.h"
 #include "framework/LocaleManager.h"
 #include "home/ProfileLayer.h"
-#include "story/Game.h"
+#include "game/Game.h"
 #include "story/GameDataManager.h"
-#include "story/GameWidgets.h"
+#include "game/GameWidgets.h"
 #include "story/StoryHooks.h"
 #include "viewers/CompleteLayer.h"
 #include "viewers/GiftLayer.h"

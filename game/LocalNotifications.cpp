@@ -1,4 +1,4 @@
-#include "story/LocalNotifications.h"
+#include "game/LocalNotifications.h"
 
 #include <cstdio>
 

@@ -5,9 +5,9 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "framework/DataManager.h"
-#include "story/Game.h"
-#include "story/GameFixture.h"
-#include "story/RecordingBridge.h"
+#include "game/Game.h"
+#include "game/GameFixture.h"
+#include "game/RecordingBridge.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "story/StartScene.h"
+#include "game/StartScene.h"
 
 #include <cstdio>
 
@@ -11,9 +11,9 @@
 #include "framework/DataManager.h"
 #include "framework/LocaleManager.h"
 #include "promotion/AdsManager.h"
-#include "story/Game.h"
+#include "game/Game.h"
 #include "story/GameDataManager.h"
-#include "story/GameWidgets.h"
+#include "game/GameWidgets.h"
 #include "viewers/OpeningScene.h"
 
 engine::Scene* StartScene::scene() { return game_widgets::sceneWithLayer(new StartScene()); }

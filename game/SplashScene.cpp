@@ -1,4 +1,4 @@
-#include "story/SplashScene.h"
+#include "game/SplashScene.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Clock.h"
@@ -8,9 +8,9 @@
 #include "engine/platform/Settings.h"
 #include "framework/DataEncryptor.h"
 #include "framework/DataManager.h"
-#include "story/Game.h"
-#include "story/MainScene.h"
-#include "story/StartScene.h"
+#include "game/Game.h"
+#include "game/MainScene.h"
+#include "game/StartScene.h"
 
 SplashScene* SplashScene::create() {
     SplashScene* s = new SplashScene();

@@ -1,4 +1,4 @@
-#include "story/MainScene.h"
+#include "game/MainScene.h"
 
 #include "engine/actions/Actions.h"
 #include "engine/scene/Label.h"
@@ -8,9 +8,9 @@
 #include "framework/LocaleManager.h"
 #include "home/MainLayer.h"
 #include "promotion/AdsManager.h"
-#include "story/Game.h"
-#include "story/GameWidgets.h"
-#include "story/LayerManager.h"
+#include "game/Game.h"
+#include "game/GameWidgets.h"
+#include "game/LayerManager.h"
 
 engine::Scene* MainScene::scene() { return game_widgets::sceneWithLayer(new MainScene()); }
 

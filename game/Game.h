@@ -9,7 +9,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/platform/Plugins.h"
-#include "story/GameListeners.h"
+#include "game/GameListeners.h"
 
 namespace engine {
 class Node;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/director/Director.h"
-#include "story/Game.h"
+#include "game/Game.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "story/GameWidgets.h"
+#include "game/GameWidgets.h"
 
 #include "engine/scene/Node.h"
 #include "framework/SmartButton.h"
-#include "story/Game.h"
+#include "game/Game.h"
 #include "framework/DataManager.h"
 
 namespace game_widgets {

@@ -1,7 +1,7 @@
-#include "story/TestScene.h"
+#include "game/TestScene.h"
 
 #include "engine/actions/Actions.h"
-#include "story/Game.h"
+#include "game/Game.h"
 
 TestScene* TestScene::create() {
     TestScene* s = new TestScene();

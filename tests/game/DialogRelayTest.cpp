@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/director/MainQueue.h"
-#include "story/DialogManager.h"
+#include "game/DialogManager.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/director/Application.h"
-#include "story/LocalNotifications.h"
+#include "game/LocalNotifications.h"
 
 class AppLifecycle : public engine::Application {
 public:

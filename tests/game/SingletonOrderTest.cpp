@@ -7,9 +7,9 @@
 #include <algorithm>
 
 #include "engine/platform/Settings.h"
-#include "story/AppLifecycle.h"
-#include "story/GameFixture.h"
-#include "story/RecordingBridge.h"
+#include "game/AppLifecycle.h"
+#include "game/GameFixture.h"
+#include "game/RecordingBridge.h"
 
 TEST(SingletonOrder, LaunchBringsUpTheManagersInOrder) {
     GameFixture::Harness harness;

@@ -12,7 +12,7 @@
 #include "framework/LocaleManager.h"
 #include "chat/Profile2Layer.h"
 #include "chat/TalkLayer.h"
-#include "story/LayerManager.h"
+#include "game/LayerManager.h"
 #include "story/StoryHooks.h"
 #include "viewers/CompleteLayer.h"
 #include "viewers/GiftLayer.h"

@@ -11,8 +11,8 @@
 #include "framework/DataEncryptor.h"
 #include "framework/DataManager.h"
 #include "framework/TimeManager.h"
-#include "story/Game.h"
-#include "story/GameFixture.h"
+#include "game/Game.h"
+#include "game/GameFixture.h"
 
 namespace {
 

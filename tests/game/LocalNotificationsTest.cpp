@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "story/LocalNotifications.h"
+#include "game/LocalNotifications.h"
 
 namespace {
 

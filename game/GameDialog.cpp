@@ -4,8 +4,8 @@
 #include "engine/scene/Sprite.h"
 #include "framework/CommonFunction.h"
 #include "framework/DataManager.h"
-#include "story/Game.h"
-#include "story/GameWidgets.h"
+#include "game/Game.h"
+#include "game/GameWidgets.h"
 
 namespace {
 const engine::Color4B kBlack(0, 0, 0, 255);

@@ -1,4 +1,4 @@
-#include "story/DialogManager.h"
+#include "game/DialogManager.h"
 
 #include "engine/director/MainQueue.h"
 #include "framework/CommonFunction.h"

@@ -7,12 +7,12 @@
 #include "framework/DataManager.h"
 #include "framework/LocaleManager.h"
 #include "home/MainLayer.h"
-#include "story/AppLifecycle.h"
+#include "game/AppLifecycle.h"
 #include "story/GameDataManager.h"
-#include "story/GameFixture.h"
-#include "story/MainScene.h"
-#include "story/SplashScene.h"
-#include "story/StartScene.h"
+#include "game/GameFixture.h"
+#include "game/MainScene.h"
+#include "game/SplashScene.h"
+#include "game/StartScene.h"
 #include "viewers/OpeningScene.h"
 
 namespace {
