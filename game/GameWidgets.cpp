@@ -7,7 +7,7 @@
 
 namespace game_widgets {
 
-engine::Node* makeButton(const std::string& normal, const std::string& pressed, const std::string& disabled,
+SmartButton* makeButton(const std::string& normal, const std::string& pressed, const std::string& disabled,
                          Click click) {
     SmartButton* b = SmartButton::create(normal, pressed, disabled, 0);
     if (!b) return nullptr;
@@ -15,9 +15,9 @@ engine::Node* makeButton(const std::string& normal, const std::string& pressed, 
     return b;
 }
 
-engine::Node* addCover(engine::Node* parent, int z, const std::string& picture, Click click,
+SmartButton* addCover(engine::Node* parent, int z, const std::string& picture, Click click,
                        const std::string& pressed) {
-    engine::Node* cover = makeButton(picture, pressed, "", std::move(click));
+    SmartButton* cover = makeButton(picture, pressed, "", std::move(click));
     if (!cover || !parent) return cover;
     cover->setScale(Game::SCREEN_SIZE.width, Game::SCREEN_SIZE.height);
     cover->setPosition(Game::SCREEN_CENTER);

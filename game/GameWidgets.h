@@ -5,24 +5,26 @@
 #include <string>
 
 #include "engine/scene/Scene.h"
+#include "framework/SmartButton.h"
 
 namespace engine {
 class Ref;
 class Node;
 }  // namespace engine
 
+
 namespace game_widgets {
 
 using Click = std::function<void(engine::Ref*)>;
 
-// The game's image button (SmartButton) from picture files (pressed and disabled may be empty); null when the normal
-// picture cannot be made. `click` may be empty.
-engine::Node* makeButton(const std::string& normal, const std::string& pressed, const std::string& disabled,
+// The game's image button from picture files (pressed and disabled may be empty); null when
+// the normal picture cannot be made. `click` may be empty.
+SmartButton* makeButton(const std::string& normal, const std::string& pressed, const std::string& disabled,
                          Click click);
 
 // A screen-filling button of a one-pixel picture, added to `parent` at depth `z`: as a cover
 // it keeps taps from what lies below; with a click it is the tap area of its screen.
-engine::Node* addCover(engine::Node* parent, int z, const std::string& picture, Click click,
+SmartButton* addCover(engine::Node* parent, int z, const std::string& picture, Click click,
                        const std::string& pressed = std::string());
 
 // The stored language choice as it may be used in paths: "", "sh" or "zh"; any other stored

@@ -12,10 +12,17 @@
 #include "game/GameWidgets.h"
 #include "game/LayerManager.h"
 
+MainScene* MainScene::_instance = nullptr;
+
+MainScene::~MainScene() {
+    if (_instance == this) _instance = nullptr;
+}
+
 engine::Scene* MainScene::scene() { return game_widgets::sceneWithLayer(new MainScene()); }
 
 bool MainScene::init() {
     if (!engine::Layer::init()) return false;
+    _instance = this;
     _ads = AdsManager::getInstance();
     _layerManager = LayerManager::getInstance();
 

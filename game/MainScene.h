@@ -17,6 +17,10 @@ class MainLayer;
 class MainScene : public engine::Layer {
 public:
     static engine::Scene* scene();
+    // The main scene's layer while it exists (the home screen's banner and the screens reach it
+    // here); null before the first and after the last one.
+    static MainScene* getInstance() { return _instance; }
+    ~MainScene() override;
 
     virtual bool init();
     void update(float dt) override;
@@ -31,6 +35,8 @@ public:
 
 protected:
     MainScene() = default;
+
+    static MainScene* _instance;
 
     MainLayer* _mainLayer = nullptr;
     AdsManager* _ads = nullptr;

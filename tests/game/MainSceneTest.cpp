@@ -44,6 +44,7 @@ protected:
 TEST_F(MainSceneTest, DepthsOfHomeOverlaysAndBanner) {
     EXPECT_EQ(mainScene->homeScreen()->getLocalZOrder(), 0);
     EXPECT_EQ(MainLayer::getInstance(), mainScene->homeScreen());
+    EXPECT_EQ(MainScene::getInstance(), mainScene);
     EXPECT_EQ(LayerManager::getInstance()->getMainNode(), mainScene);
     EXPECT_EQ(LayerManager::getInstance()->talkLayer()->getParent(), mainScene);
     ASSERT_NE(mainScene->alertNode(), nullptr);
