@@ -110,9 +110,9 @@ bool GameDataManager::motionReward(int character) {
     return true;
 }
 
-bool GameDataManager::checkAnswer(int character, int slot) {
+AnswerResult GameDataManager::checkAnswer(int character, int slot) {
     MessageManager* m = at(character);
-    return m ? m->playerAnswer(slot) : false;
+    return m ? m->playerAnswer(slot) : AnswerResult::refused();
 }
 
 int GameDataManager::readed(int character, bool mark, bool isMail, int mailNum) {
