@@ -170,6 +170,7 @@ std::string GameDataManager::getAScript(int c, int k) { auto* m = at(c); return 
 std::string GameDataManager::getOnlyChoice(int c) { auto* m = at(c); return m ? m->getOnlyChoice() : std::string(); }
 std::string GameDataManager::getLogu(int c, int k) { auto* m = at(c); return m ? m->getLogu(k) : std::string(); }
 std::string GameDataManager::getMail(int c, int line, int mail) { auto* m = at(c); return m ? m->getM(line, mail) : std::string(); }
+std::string GameDataManager::getMailScript(int c, int line, int mail) { auto* m = at(c); return m ? m->getMScript(line, mail) : std::string(); }
 std::string GameDataManager::getMailFd(int c, int mail) { auto* m = at(c); return m ? m->getMailFd(mail) : std::string(); }
 int GameDataManager::getMailFdNum(int c, int mail) { auto* m = at(c); return m ? m->getMailFdNum(mail) : 0; }
 int GameDataManager::getMailSize(int c, int mail) { auto* m = at(c); return m ? m->getMailSize(mail) : 0; }

@@ -80,6 +80,9 @@ public:
     std::string getOnlyChoice(int character);
     std::string getLogu(int character, int k);
     std::string getMail(int character, int line, int mail);
+    // The mail line as it ships, without the player's name: a reply line is one whose script
+    // text holds '|', so a '|' in the name never makes a sender line a reply.
+    std::string getMailScript(int character, int line, int mail);
     std::string getMailFd(int character, int mail);
     int getMailFdNum(int character, int mail);
     int getMailSize(int character, int mail);

@@ -559,8 +559,12 @@ std::string MessageManager::getOnlyChoice() {
     return withName(raw);
 }
 
+std::string MessageManager::getMScript(int line, int mail) {
+    return texts().getString(_keyM, {characterIndex, mail, line}, "");
+}
+
 std::string MessageManager::getM(int line, int mail) {
-    const std::string raw = texts().getString(_keyM, {characterIndex, mail, line}, "");
+    const std::string raw = getMScript(line, mail);
     if (raw == _keyM) return raw;
     return withName(raw);
 }

@@ -71,6 +71,9 @@ public:
     // choice (the key text when absent).
     std::string getChoiceScript(int slot);
     std::string getAScript(int k);
+    // Line `line` of mail `mail` as it ships ("%name" left in; the key text past the end).
+    // Whether a line is a reply line is read from this text, never from the shown one.
+    std::string getMScript(int line, int mail);
 
     // ---- chat texts ----
     std::string getLastMessage();
