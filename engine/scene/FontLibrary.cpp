@@ -8,6 +8,7 @@
 #include <cmath>
 #include <rapidjson/document.h>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/base/Text.h"
 #include "engine/platform/FileUtils.h"
@@ -115,8 +116,7 @@ FontTable FontTable::defaults() {
 
 bool FontTable::fromJson(std::string_view json, FontTable& out) {
     rapidjson::Document doc;
-    doc.Parse(json.data(), json.size());
-    if (doc.HasParseError() || !doc.IsObject()) return false;
+    if (!engine::parseJson(doc, json) || !doc.IsObject()) return false;
     FontTable t;
     auto str = [](const rapidjson::Value& v, const char* key) -> std::string {
         auto it = v.FindMember(key);
