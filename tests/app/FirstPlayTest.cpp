@@ -59,11 +59,22 @@ TEST_F(FirstPlayTest, LanguageChoicePrologueHomeChatAndAnAnswer) {
     EXPECT_EQ(lm->getCurrentChara(), 0);
     EXPECT_EQ(story->readed(0, false, false, 0), 0) << "opening the chat marks it read";
 
-    engine::Node* answer = engine::findByPicture(TalkLayer::getInstance()->rootNode.get(), "TL_massage_ques.jpg");
+    // The answer goes through the panel: the answer button opens it, a row selects, send sends.
+    TalkLayer* talk = TalkLayer::getInstance();
+    engine::Node* answer = engine::findByPicture(talk->rootNode.get(), "TL_massage_off.png");
     ASSERT_NE(answer, nullptr);
     const int answeredBefore = story->getAnswered(0);
     app->tapNode(answer);
+    ASSERT_TRUE(talk->isChoiceOpen());
+    engine::Node* choice = talk->getChoiceNode()->getChildByName("answerRow0");
+    ASSERT_NE(choice, nullptr);
+    app->tapNode(choice);
+    EXPECT_EQ(story->getAnswered(0), answeredBefore) << "a row tap only selects";
+    engine::Node* send = talk->getChoiceNode()->getChildByName("sendButton");
+    ASSERT_NE(send, nullptr);
+    app->tapNode(send);
     EXPECT_EQ(story->getAnswered(0), answeredBefore + 1);
+    EXPECT_FALSE(talk->isChoiceOpen());
     EXPECT_NE(story->getMotion(0), 50);
     EXPECT_NE(story->getQ(0, 0, false).find("Mika%s😀"), std::string::npos) << "the name is put in as it stands";
 }
