@@ -100,11 +100,12 @@ TEST_F(ChatCasesTest, TouchesBeforeTheSlideInEndsAreNotClaimed) {
 }
 
 TEST_F(ChatCasesTest, OneAnswerPerSendWhateverWasSelected) {
-    openChat(0);
-    ASSERT_TRUE(waitForMessage(0));
-    ASSERT_EQ(story().getMessageStatus(0), "ready");
-    ASSERT_EQ(story().getChoiceNum(0), 3);
-    const int before = story().getAnswered(0);
+    openChat(1);
+    ASSERT_TRUE(waitForMessage(1));
+    app->advance(0.2f);  // the arrival's rebuild
+    ASSERT_EQ(story().getMessageStatus(1), "ready");
+    ASSERT_EQ(story().getChoiceNum(1), 3);
+    const int before = story().getAnswered(1);
 
     // The answer button does nothing until a question is open, and opens the panel once.
     app->tapNode(answerButton());
@@ -112,42 +113,44 @@ TEST_F(ChatCasesTest, OneAnswerPerSendWhateverWasSelected) {
     app->tapNode(choiceRow(0));
     app->tapNode(choiceRow(1));
     engine::Node* panel = talk()->getChoiceNode();
+    engine::WeakRef<engine::Node> panelRef = panel;
     int sendButtons = 0;
     for (engine::Node* n : panel->getChildren()) sendButtons += n->getName() == "sendButton";
     EXPECT_EQ(sendButtons, 2) << "each selection lays a new send button on top";
-    const int kind = story().getChoicePos(0, 1);
-    const int motionBefore = story().getMotion(0);
+    const int kind = story().getChoicePos(1, 1);
+    const int motionBefore = story().getMotion(1);
     app->tapNode(topSendButton());
     app->step();
-    EXPECT_EQ(story().getAnswered(0), before + 1);
+    EXPECT_EQ(story().getAnswered(1), before + 1);
     static const int kChange[3] = {20, -30, 10};
-    EXPECT_EQ(story().getMotion(0), std::min(100, std::max(0, motionBefore + kChange[kind]))) << "row 1 was sent";
+    EXPECT_EQ(story().getMotion(1), std::min(100, std::max(0, motionBefore + kChange[kind]))) << "row 1 was sent";
     EXPECT_FALSE(talk()->isChoiceOpen());
-    EXPECT_EQ(panel->getParent(), nullptr) << "the panel went with the rebuild";
+    EXPECT_TRUE(!panelRef.get() || !panelRef.get()->getParent()) << "the panel went with the rebuild";
 
     // Nothing is open now: the answer button, and a send from the gone panel, do nothing.
     app->tapNode(answerButton());
     EXPECT_FALSE(talk()->isChoiceOpen());
     talk()->messageBtnCallback(nullptr, 5);
-    EXPECT_EQ(story().getAnswered(0), before + 1);
+    EXPECT_EQ(story().getAnswered(1), before + 1);
 
     // The next question: a second tap on the selected row sends it.
-    for (int i = 0; i < 40 && story().getMessageStatus(0) != "ready"; ++i) {
-        ASSERT_TRUE(waitForMessage(0));
-        if (story().getMessageStatus(0) == "ready") break;
+    for (int i = 0; i < 40 && story().getMessageStatus(1) != "ready"; ++i) {
+        ASSERT_TRUE(waitForMessage(1));
+        if (story().getMessageStatus(1) == "ready") break;
         app->advanceClock(30);
         app->advance(0.2f);
     }
-    ASSERT_EQ(story().getMessageStatus(0), "ready");
-    const int answered = story().getAnswered(0);
+    ASSERT_EQ(story().getMessageStatus(1), "ready");
+    app->advance(0.2f);
+    const int answered = story().getAnswered(1);
     app->tapNode(answerButton());
     app->tapNode(choiceRow(2));
-    EXPECT_EQ(story().getAnswered(0), answered);
+    EXPECT_EQ(story().getAnswered(1), answered);
     app->tapNode(choiceRow(2));
-    EXPECT_EQ(story().getAnswered(0), answered + 1);
+    EXPECT_EQ(story().getAnswered(1), answered + 1);
     // The tag-0 background tap after the send closes nothing and sends nothing.
     talk()->messageBtnCallback(nullptr, 6);
-    EXPECT_EQ(story().getAnswered(0), answered + 1);
+    EXPECT_EQ(story().getAnswered(1), answered + 1);
 }
 
 TEST_F(ChatCasesTest, BodyMarkersFollowThePictureCount) {
@@ -163,8 +166,8 @@ TEST_F(ChatCasesTest, BodyMarkersFollowThePictureCount) {
     const Case cases[] = {
         {0, "unlockPic|popup3|Hi", 1, 0, "", "", 1},
         {1, "unlockPic|popup3|Hi", 1, 1, "", "", 1},
-        {0, "UNLOCK_JOB_3|Hi", 0, 0, "", "UNLOCK_JOB_3", 1},
-        {1, "UNLOCK_JOB_3|Hi", 1, 0, "UNLOCK_JOB_3", "", 1},
+        {0, "UNLOCK_TEST_3|Hi", 0, 0, "", "UNLOCK_TEST_3", 1},
+        {1, "UNLOCK_TEST_3|Hi", 1, 0, "UNLOCK_TEST_3", "", 1},
         {1, "UNLOCK|Hi", 1, 0, "", "UNLOCK", 1},
         {0, "updateIcon|Hi", 0, 0, "", "", 1},
         {1, "updateIcon|Hi", 1, 0, "", "", 2},

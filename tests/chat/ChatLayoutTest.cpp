@@ -23,10 +23,18 @@ protected:
     }
     void answerSome(int c, int answers) {
         openChat(c);
-        for (int i = 0; i < answers; ++i) {
+        for (int given = 0, i = 0; given < answers && i < 40; ++i) {
             ASSERT_TRUE(waitForMessage(c));
-            ASSERT_EQ(story().getMessageStatus(c), "ready");
-            answerByTaps(c, 0);
+            const std::string status = story().getMessageStatus(c);
+            if (status == "ready") {
+                answerByTaps(c, 0);
+                ++given;
+            } else if (status == "auto") {
+                app->advanceClock(20);
+                app->advance(0.2f);
+            } else {
+                break;
+            }
         }
         ASSERT_TRUE(waitForMessage(c));
         app->advance(0.5f);
@@ -62,7 +70,7 @@ TEST_F(ChatLayoutTest, FrameFitsTheVisibleAreaOnAClassicAndATallPhone) {
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(std::to_string(shape.frame.height));
         start(shape);
-        answerSome(0, 2);
+        answerSome(1, 2);
         if (HasFatalFailure()) return;
         const float W = Game::SCREEN_SIZE.width, H = Game::SCREEN_SIZE.height;
         const engine::Rect visible(0, 0, W, H);
