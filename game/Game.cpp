@@ -1,3 +1,4 @@
+#include "engine/base/Json.h"
 #include "game/Game.h"
 
 #include <cmath>
@@ -285,8 +286,7 @@ int64_t Game::parseRankValue(const std::string& value) {
 
 bool Game::parseRankReply(const std::string& reply, int64_t& rank) {
     rapidjson::Document doc;
-    doc.Parse(reply.c_str(), reply.size());
-    if (doc.HasParseError() || !doc.IsArray() || doc.Size() != 1) return false;
+    if (!engine::parseJson(doc, reply) || !doc.IsArray() || doc.Size() != 1) return false;
     const rapidjson::Value& e = doc[0];
     if (!e.IsObject()) return false;
     auto it = e.FindMember("rank");

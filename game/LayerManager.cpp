@@ -69,7 +69,7 @@ LayerManager::LayerManager() {
     _videoLayer->setVisible(false);
     _profile2Layer->setVisible(false);
     _completeLayer->setVisible(false);
-    _profileLayer->isOpen = false;
+    _profileLayer->_isOpen = false;
     _currentChara = 0;
 }
 
@@ -104,7 +104,7 @@ void LayerManager::process(float dt) {
 
 void LayerManager::showProfileLayer(bool ownPage, int chara) {
     clickSound();
-    if (_profileLayer->isOpen) return;
+    if (_profileLayer->_isOpen) return;
     _profileLayer->showProfile(_mainNode, ownPage, chara);
 }
 
@@ -333,7 +333,7 @@ void LayerManager::reviewNodeCallback(engine::Ref*, int code) {
 }
 
 bool LayerManager::isVideoDialog() {
-    if (_profileLayer->isOpen) {
+    if (_profileLayer->_isOpen) {
         _profileLayer->retry();
         return false;
     }

@@ -1,3 +1,4 @@
+#include "engine/base/Json.h"
 #include "promotion/VEXIL.h"
 
 #include <cstdio>
@@ -101,8 +102,7 @@ void VEXIL::onHttpRequestCompleted(const engine::HttpResponse& response) {
     if (_loggedIn || response.status != 200) return;
     const std::string& body = response.body;
     rapidjson::Document doc;
-    doc.Parse(body.data(), body.size());
-    if (doc.HasParseError() || !doc.IsObject()) return;
+    if (!engine::parseJson(doc, body) || !doc.IsObject()) return;
     auto id = doc.FindMember("USERID");
     // Only a positive whole number that fits 64 bits is an id; anything else keeps the stored one.
     if (id != doc.MemberEnd() && id->value.IsInt64() && id->value.GetInt64() > 0) {

@@ -50,9 +50,9 @@ TEST_F(FirstPlayTest, LanguageChoicePrologueHomeChatAndAnAnswer) {
     ASSERT_TRUE(story->isUnlock(0));
     ASSERT_EQ(story->getMessageStatus(0), "ready");
 
-    engine::Node* row = engine::findByText(MainLayer::getInstance(), story->getName(0, true));
+    engine::Node* row = engine::findByText(MainLayer::getInstance()->page(1), story->getName(0, true));
     ASSERT_NE(row, nullptr);
-    app->tapNode(row->getParent());
+    app->tapNode(row);  // the nickname lies on its row
     app->advance(0.3f);
     LayerManager* lm = LayerManager::getInstance();
     ASSERT_TRUE(lm->isTalkLayer());

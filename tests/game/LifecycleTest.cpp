@@ -64,6 +64,7 @@ TEST_F(LifecycleTest, SnapshotReadsTheStoryState) {
         EXPECT_EQ(n.minutes * 60 + n.seconds, 200);
     }
     EXPECT_EQ(found, !story->getNoti(2).empty());
+    EXPECT_FALSE(story->getNoti(2).empty()) << "the fixture's story 2 has a first message to announce";
 }
 
 TEST_F(LifecycleTest, EverySecondReturnWithAClearedSessionResetsTheCounter) {
@@ -203,6 +204,7 @@ TEST_F(LifecycleTest, LaunchLeavingAndReturningRunTheirSteps) {
     // A closed port on this machine, so that nothing leaves it.
     engine::settings().setString("network.timeServerUrl", "http://127.0.0.1:1/date?format=YYYYMMDDHHmmss");
     director->setDisplayStats(true);
+    engine::settings().setString("attribution.developerKey", "dev-key-under-test");
     attribution.calls().clear();
 
     std::unique_ptr<AppLifecycle> lifecycle = AppLifecycle::create();
@@ -210,7 +212,7 @@ TEST_F(LifecycleTest, LaunchLeavingAndReturningRunTheirSteps) {
     EXPECT_EQ(TimeManager::getInstance()->getServer(), "http://127.0.0.1:1/date?format=YYYYMMDDHHmmss");
     TimeManager::getInstance()->setServer("");  // from here on the local clock
     EXPECT_FALSE(director->isDisplayStats());
-    EXPECT_EQ(attribution.developerKey(), engine::settings().getString("attribution.developerKey", ""));
+    EXPECT_EQ(attribution.developerKey(), "dev-key-under-test");
     EXPECT_EQ(attribution.calls().lines(), (std::vector<std::string>{"setDeveloperKey", "launch"}));
 
     attribution.calls().clear();
