@@ -33,6 +33,8 @@ namespace {
 
 constexpr int kDefaultWidth = 640, kDefaultHeight = 960;
 constexpr double kFrameSeconds = 1.0 / 60.0;
+// The picture F12 writes into the writable folder (each press replaces the last).
+constexpr const char* kKeyScreenshotName = "screenshot.png";
 
 // The application object the program runs: the game's lifecycle; --test-scene keeps the
 // test scene reachable.
@@ -208,7 +210,9 @@ void Program::handleKey(const SDL_KeyboardEvent& e) {
                 toBackground();
             return;
         case SDLK_F12:
-            saveScreenshot(_o.screenshot.empty() ? "screenshot.png" : _o.screenshot);
+            // Into the writable folder (--data-dir), beside the store: the working folder
+            // may be read-only or shared by several runs.
+            saveScreenshot(fileUtils().getWritablePath() + kKeyScreenshotName);
             return;
         case SDLK_BACKSPACE:
             if (box) box->deleteBackward();
