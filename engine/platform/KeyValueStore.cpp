@@ -287,6 +287,12 @@ bool KeyValueStore::open(const std::string& path) {
     return false;
 }
 
+bool KeyValueStore::setFullSync(bool on) {
+    checkThread();
+    if (!_db) return false;
+    return exec(on ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+}
+
 void KeyValueStore::setBusyTimeoutMs(int ms) {
     _busyMs = ms;
     if (_db) sqlite3_busy_timeout(_db, ms);

@@ -50,6 +50,10 @@ public:
     bool isOpen() const { return _db != nullptr; }
     bool isPersistent() const { return _persistent; }
     const std::string& path() const { return _path; }
+    // Every commit waits until the disk has it (synchronous=FULL): safe from a power cut too,
+    // at the price of an fsync per commit. Off by default, where a commit is safe from a
+    // killed process. False when the database refused it.
+    bool setFullSync(bool on);
     // How long a write waits for another connection's lock before it counts as failed
     // (default 2000 ms; applies to the open database and later opens).
     void setBusyTimeoutMs(int ms);
