@@ -222,9 +222,11 @@ void Game::showSocialMediaPromotion() {
     if (now - last < (count + 1) * int64_t{86400}) return;
     data->saveData("KEY_SOCIAL_MEDIA_PROMOTION_SHOW_COUNT", static_cast<int>(count + 1), false);
     data->saveData("KEY_SOCIAL_MEDIA_PROMOTION_TIME", now, false);
+    // The Java side opens the alert's address; a missing text would hand it the key instead.
+    std::string page = text("URL_SOCIAL_MEDIA_PROMOTION_PAGE");
+    if (!CommonFunction::isWebAddress(page)) page.clear();
     CommonFunction::getInstance()->showAlert(text("TEXT_APP_NAME_ANDROID"), text("TEXT_SOCIAL_MEDIA_PROMOTION_MESSAGE"),
-                                             text("TEXT_CANCEL"), text("TEXT_OK"),
-                                             text("URL_SOCIAL_MEDIA_PROMOTION_PAGE"));
+                                             text("TEXT_CANCEL"), text("TEXT_OK"), page);
 }
 
 void Game::shareCap() {
@@ -253,7 +255,7 @@ void Game::shareCapscreen(bool succeeded, const std::string&) {
 void Game::review() {
     const std::string host = engine::settings().getString("links.storeHost", "");
     const std::string url = host + "/store/apps/details?id=" + CommonFunction::getInstance()->getPackageName();
-    engine::device().openURL(url);
+    if (CommonFunction::isWebAddress(url)) engine::device().openURL(url);
     if (::StoreReviewListener* l = storeReviewListener.load(std::memory_order_acquire)) l->onReviewAccepted();
 }
 

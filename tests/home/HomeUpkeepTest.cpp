@@ -77,7 +77,7 @@ TEST_F(HomeUpkeepTest, AlbumReplayMarksTheStoryWatchedAndOpensItsPicture) {
         EXPECT_FALSE(story->getStillWatched(5));
 
         viewer->closeBtnCallback(nullptr);
-        app->advance(0.1f);
+        app->advance(1.5f);  // the viewer fades out before it goes
         EXPECT_FALSE(lm->isGiftLayer());
     }
     resetOverlayScreens();
