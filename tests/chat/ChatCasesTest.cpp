@@ -223,7 +223,9 @@ TEST_F(ChatCasesTest, FirstReadingRevealsALineASecondAndItsStepsDieWithTheScreen
         for (engine::Node* l : lines) shown += l->getOpacity() == 255;
         EXPECT_EQ(shown, t.shown) << "at " << t.at;
         EXPECT_EQ(close->isVisible(), t.closable) << "at " << t.at;
-        EXPECT_EQ(list()->isTouchEnabled(), true);
+        auto* mailList = dynamic_cast<engine::ui::ScrollView*>(lines[0]->getParent()->getParent());
+        ASSERT_NE(mailList, nullptr);
+        EXPECT_EQ(mailList->isTouchEnabled(), t.closable) << "at " << t.at;
     }
     app->tapNode(close);
     app->step();
