@@ -4,9 +4,15 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include "chat/TalkLayer.h"
 #include "engine/director/MainQueue.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/ui/ScrollView.h"
 #include "viewers/GiftLayer.h"
 #include "viewers/VideoLayer.h"
@@ -26,11 +32,12 @@ struct ChatWorld {
     std::unique_ptr<engine::TestApp> app;
     LayerManager* lm = nullptr;
 
-    ChatWorld() {
+    explicit ChatWorld(int longRows = 0) {
         engine::TestApp::Options o;
         o.frameSize = engine::Size(640, 960);
         app = std::make_unique<engine::TestApp>(o);
         DataManager::getInstance()->resetLocalSaveKey();
+        if (longRows > 0) useLongScript(longRows);
         LocaleManager::getInstance()->reload();
         DataManager::getInstance()->saveData("FirstPlayTime_F", std::to_string(o.epoch - 100000), true);
         DataManager::getInstance()->saveData("myname", std::string("Mika"), true);
@@ -60,12 +67,63 @@ struct ChatWorld {
         engine::clearMainQueue();
     }
 
+    // Character 0's story replaced by one of `rows` messages with every row kind: a still and
+    // a video at the start, then questions, "noAnswer" notes, monologues, picture questions,
+    // mails and questions with body markers, in turn.
+    void useLongScript(int rows) {
+        rapidjson::Document doc;
+        doc.Parse(engine::fileUtils().getStringFromFile("locale/localized_en.json").c_str());
+        if (doc.HasParseError()) return;
+        auto& al = doc.GetAllocator();
+        rapidjson::Value q(rapidjson::kArrayType), a(rapidjson::kArrayType), m(rapidjson::kArrayType),
+            logu(rapidjson::kArrayType);
+        auto str = [&al](const std::string& t) { return rapidjson::Value(t.c_str(), al); };
+        auto question = [&](const std::string& text) {
+            q.PushBack(str(text), al);
+            rapidjson::Value list(rapidjson::kArrayType);
+            list.PushBack(str("Good answer, %name"), al).PushBack(str("Bad answer"), al).PushBack(str("So-so"), al);
+            a.PushBack(list, al);
+        };
+        question("unlockPic|Hi %name, this is a long story.");
+        q.PushBack(str("still|"), al);
+        q.PushBack(str("video|A video for you."), al);
+        for (int k = 3; k < rows; ++k) {
+            const std::string n = std::to_string(k);
+            switch ((k - 3) % 6) {
+                case 0: question("Question " + n + " for %name?"); break;
+                case 1: q.PushBack(str("noAnswer|Just a note " + n + "."), al); break;
+                case 2:
+                    q.PushBack(str("logu|"), al);
+                    logu.PushBack(str("Thinking of %s, monologue " + n + "."), al);
+                    break;
+                case 3: question("popup1|Look at this picture " + n + "!"); break;
+                case 4: {
+                    q.PushBack(str("mail|1|"), al);
+                    rapidjson::Value mail(rapidjson::kArrayType);
+                    mail.PushBack(str("Hello %name,"), al).PushBack(str("a mail " + n + "\nwith two lines."), al);
+                    mail.PushBack(str("|Thanks, %s!"), al);
+                    m.PushBack(mail, al);
+                    break;
+                }
+                default: question("|UNLOCK_HOBBIES_0|logu|A question with markers " + n + "?"); break;
+            }
+        }
+        doc["M_Q"][0] = q;
+        doc["M_A"][0] = a;
+        doc["M_M"][0] = m;
+        doc["M_LOGU"][0] = logu;
+        rapidjson::StringBuffer out;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(out);
+        doc.Accept(writer);
+        app->makeFile("locale/localized_en.json", out.GetString());
+    }
+
     // Plays character c to its end with good answers through the story facade.
     void finishStory(int c) {
         GameDataManager& gdm = *GameDataManager::getInstance();
         int mails = 0;
-        for (int i = 0; i < 400 && !gdm.isFinish(c); ++i) {
-            app->advanceClock(60);
+        for (int i = 0; i < 4000 && !gdm.isFinish(c); ++i) {
+            app->advanceClock(700);
             app->advance(0.05f);
             MessageManager& m = *gdm.messageManagers[c];
             if (m.isFinished || !m.messageReady || m.isAnswered) continue;
@@ -102,6 +160,25 @@ void BM_OpenAnsweredChat(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(talk->getList()->getChildrenCount());
 }
 BENCHMARK(BM_OpenAnsweredChat)->Unit(benchmark::kMillisecond);
+
+void BM_OpenChatOf300Rows(benchmark::State& state) {
+    ChatWorld world(300);
+    world.finishStory(0);
+    GameDataManager* gdm = GameDataManager::getInstance();
+    if (!gdm->isFinish(0) || gdm->getAnswered(0) < 299) {
+        state.SkipWithError("the long story did not play through");
+        return;
+    }
+    TalkLayer* talk = world.lm->talkLayer();
+    for (auto _ : state) {
+        talk->init(0);
+        benchmark::DoNotOptimize(talk->getCachedListHeight());
+    }
+    state.counters["messages"] = gdm->getAnswered(0);
+    state.counters["passes"] = talk->getLastBuildPasses();
+    state.counters["nodes"] = static_cast<double>(talk->getList()->getChildrenCount());
+}
+BENCHMARK(BM_OpenChatOf300Rows)->Unit(benchmark::kMillisecond);
 
 void BM_IdleFrameWithChatOpen(benchmark::State& state) {
     ChatWorld world;
