@@ -263,6 +263,12 @@ TEST_F(ChatCasesTest, PlayerNamesThatLookLikeScriptChangeNothingButTheText) {
         std::vector<std::string> pictures;
         for (engine::Node* n : list()->getChildren())
             if (!n->describePicture().empty()) pictures.push_back(n->describePicture());
+        // The first mail read again: which of its lines are replies.
+        scrollIntoView(list()->getChildByName("mailCard"));
+        app->tapNode(list()->getChildByName("mailCard"));
+        app->step();
+        for (engine::Node* n : engine::findAll(talk()->getMailNode(), [](engine::Node*) { return true; }))
+            if (!n->describePicture().empty()) pictures.push_back(n->describePicture());
         return pictures;
     };
     const std::vector<std::string> plain = playWith("Aoi");
