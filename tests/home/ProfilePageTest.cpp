@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/platform/Plugins.h"
@@ -213,4 +214,26 @@ TEST_F(ProfilePageTest, ShareWithoutAScreenReportsAndSharesNothing) {
     app->drainMainQueue();
     EXPECT_TRUE(app->logs().contains("share failed"));
     EXPECT_FALSE(app->logs().contains("share set"));
+}
+
+TEST_F(ProfilePageTest, APageAskedForFromTheChatLiesUnderItUntilItCloses) {
+    app->advanceClock(2);
+    app->advance(0.2f);
+    lm->showTalkLayer(0);
+    app->advance(0.3f);
+    lm->talkLayer()->openProfileRequest = true;
+    app->step();
+    ASSERT_TRUE(profile->_isOpen);
+    EXPECT_EQ(profile->getCharacterIndex(), 0);
+    const auto& order = lm->getMainNode()->getChildren();
+    const auto at = [&](engine::Node* n) { return std::find(order.begin(), order.end(), n) - order.begin(); };
+    EXPECT_LT(at(root()), at(lm->talkLayer())) << "drawn below the chat";
+    EXPECT_GT(at(root()), at(home)) << "and above the home screen";
+
+    // Once the chat has closed, the page takes taps.
+    lm->talkLayer()->closeBtnCallback(nullptr, 0);
+    app->advance(0.3f);
+    ASSERT_FALSE(lm->isTalkLayer());
+    app->tapNode(engine::findByPicture(root(), "mypage/btn_back.png"));
+    EXPECT_FALSE(profile->_isOpen);
 }

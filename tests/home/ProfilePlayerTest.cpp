@@ -97,7 +97,7 @@ TEST_F(ProfilePlayerTest, NameChangeRefusesAnEmptyNameAndStoresAnyOtherAsTyped) 
     EXPECT_EQ(store->loadData("myname", "", true), "あいうえおかきく");
 }
 
-TEST_F(ProfilePlayerTest, TheNewNameShowsInTheFriendList) {
+TEST_F(ProfilePlayerTest, TheNewNameShowsInTheFriendListAndInTheNextChatBubble) {
     openMine();
     app->tapNode(changeButton());
     profile->getNameField()->typeText("a|b");
@@ -107,6 +107,13 @@ TEST_F(ProfilePlayerTest, TheNewNameShowsInTheFriendList) {
     app->step();
     app->step();
     EXPECT_NE(engine::findByText(home->page(0), "a|b"), nullptr);
+
+    // Character 0's first message greets the player by name.
+    app->advanceClock(2);
+    app->advance(0.2f);
+    lm->showTalkLayer(0);
+    app->advance(0.3f);
+    EXPECT_NE(engine::findByText(lm->talkLayer(), "Hi a|b!"), nullptr);
 }
 
 TEST_F(ProfilePlayerTest, AvatarButtonsSwapWithTheAvatarInUse) {
