@@ -101,8 +101,9 @@ void TalkLayer::messageBtnCallback(engine::Ref* sender, int tag) {
         // send button it had goes dead with it.
         if (!_choiceOpen) return;
         ++_panelSerial;
-        const bool good = _data->checkAnswer(_chara, tag - 5);
-        showHeaderHeartAni(good, false);
+        const AnswerResult answer = _data->checkAnswer(_chara, tag - 5);
+        if (!answer.taken) return;
+        showHeaderHeartAni(answer.good, false);
     }
 }
 
