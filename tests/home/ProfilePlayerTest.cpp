@@ -117,7 +117,7 @@ TEST_F(ProfilePlayerTest, TheNewNameShowsInTheFriendListAndInTheNextChatBubble) 
 }
 
 TEST_F(ProfilePlayerTest, AvatarButtonsSwapWithTheAvatarInUse) {
-    data->updateMyIcon(3);
+    DataManager::getInstance()->saveData("MY_ICON_NUM", 3, true);
     openMine();
     std::vector<SmartButton*> buttons = avatarButtons();
     ASSERT_EQ(buttons.size(), 2u);
@@ -140,7 +140,7 @@ TEST_F(ProfilePlayerTest, AvatarButtonsSwapWithTheAvatarInUse) {
     EXPECT_EQ(data->getMyIconInUse(), 1) << "the same button brings the earlier avatar back";
 
     app->tapNode(engine::findByPicture(root(), "mypage/btn_back.png"));
-    data->updateMyIcon(1);
+    DataManager::getInstance()->saveData("MY_ICON_NUM", 1, true);
     openMine();
     EXPECT_TRUE(avatarButtons().empty()) << "one avatar: nothing to choose";
 }
