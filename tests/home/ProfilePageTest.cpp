@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/platform/Plugins.h"
@@ -237,3 +238,44 @@ TEST_F(ProfilePageTest, APageAskedForFromTheChatLiesUnderItUntilItCloses) {
     app->tapNode(engine::findByPicture(root(), "mypage/btn_back.png"));
     EXPECT_FALSE(profile->_isOpen);
 }
+
+namespace {
+
+// A phone with a notch: the safe area starts `inset` points below the top. The screen metrics
+// are measured once per process, so a case that finds other metrics already taken skips.
+class ProfileInsetTest : public ProfileFixture {
+protected:
+    void SetUp() override {}
+    void start(float inset) {
+        engine::TestApp::Options o;
+        o.frameSize = engine::Size(720, 1280);
+        o.epoch = kEpoch;
+        o.insets.top = inset;
+        app = std::make_unique<engine::TestApp>(o);
+        DataManager::getInstance()->resetLocalSaveKey();
+        LocaleManager::getInstance()->reload();
+        startScene();
+    }
+    // `inset` is in frame points; the page sees it in design units (I).
+    void expectHeader(float inset, bool deepNotch) {
+        start(inset);
+        const float I = Game::getInstance()->safeTopInset;
+        if (I <= 30 || (I >= 90) != deepNotch) GTEST_SKIP() << "metrics of an earlier test: inset " << I;
+        for (bool mine : {false, true}) {
+            SCOPED_TRACE(mine);
+            lm->showProfileLayer(mine, mine ? -1 : 0);
+            engine::Node* header = engine::findByPicture(root(), "mypage/header_bg.png");
+            ASSERT_NE(header, nullptr);
+            EXPECT_NEAR(header->getBoundingBox().size.height, I + 49, 0.01f) << "whatever its picture";
+            engine::Node* back = engine::findByPicture(root(), "mypage/btn_back.png");
+            EXPECT_NEAR(header->getPosition().y - back->getPosition().y, deepNotch ? 40 : 8, 0.01f);
+            profile->closeBtnCallback(nullptr, 0);
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(ProfileInsetTest, AnInsetAbove30MakesTheHeaderInsetPlus49High) { expectHeader(44, false); }
+
+TEST_F(ProfileInsetTest, AnInsetOf90OrMoreDropsTheTitle40) { expectHeader(110, true); }

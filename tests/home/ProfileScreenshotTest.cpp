@@ -8,6 +8,7 @@
 #include "engine/scene/Image.h"
 #include "engine/testing/TestApp.h"
 #include "engine/ui/EditBox.h"
+#include "game/Game.h"
 #include "home/ProfileFixture.h"
 
 namespace {
@@ -30,6 +31,8 @@ protected:
         this->renderer = renderer;
         app->useRenderer(renderer);
         startScene();
+        // The screen metrics are measured once per process.
+        if (Game::SCREEN_SIZE.width != 640 || Game::SCREEN_SIZE.height != 960) GTEST_SKIP() << "metrics of an earlier test";
     }
     void TearDown() override {
         ProfileFixture::TearDown();
