@@ -1,19 +1,34 @@
+// The chat screen's opening, frame, per-frame hook, close codes and swipe-right close.
 #include "chat/TalkLayer.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/director/Touch.h"
+#include "engine/director/TouchDispatcher.h"
+#include "engine/scene/FrameAnimation.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ScrollView.h"
 #include "framework/DataManager.h"
-#include "home/MainLayer.h"
 #include "game/Game.h"
-#include "story/GameDataManager.h"
 #include "game/GameWidgets.h"
+#include "story/GameDataManager.h"
 
 TalkLayer* TalkLayer::_instance = nullptr;
 
 TalkLayer* TalkLayer::create() {
     TalkLayer* t = new TalkLayer();
     return engine::autoreleasedOrNull(t, t->engine::Layer::init());
+}
+
+TalkLayer::~TalkLayer() {
+    if (_instance == this) _instance = nullptr;
 }
 
 void TalkLayer::init(int chara) {
@@ -25,82 +40,177 @@ void TalkLayer::init(int chara) {
     _cachedListHeight = 0;
     _choiceOpen = false;
     openProfileRequest = false;
-    _swipeEnabled = false;
+
     _charaName = _data->getName(chara, true);
     _playerName = DataManager::getInstance()->loadData("myname", "", true);
 
-    if (engine::Node* old = rootNode.get()) old->removeFromParent();
+    // A second opening without a close in between must not stack two screens (and two swipe
+    // listeners): the old content goes first.
+    stopAllActions();
+    removeAllChildren();
+    _swipeListener = nullptr;
+
+    setuptalkNode();
+    setupScrollView(false);
+
+    if (engine::ui::ScrollView* list = _list.get()) {
+        engine::TouchListenerOneByOne* listener = engine::TouchListenerOneByOne::create();
+        listener->setSwallowTouches(false);
+        listener->onTouchBegan = [this](engine::Touch* t) { return onTouchBegan(t); };
+        listener->onTouchMoved = [this](engine::Touch* t) { onTouchMoved(t); };
+        listener->onTouchEnded = [this](engine::Touch* t) { onTouchEnded(t); };
+        // A cancelled touch runs nothing: the screen stays where the finger left it.
+        engine::Director::getInstance()->getTouchDispatcher()->addListener(listener, list);
+        _swipeListener = listener;
+    }
+
+    const int unread = _data->readed(chara, false, false, 0);
+    if (unread >= 1) {
+        _data->readed(chara, true, false, 0);
+        _readCount = static_cast<float>(unread);
+    }
+    engine::log("read num %f", static_cast<double>(_readCount));
+
+    _swipeEnabled = false;
+    _instance = this;
+}
+
+void TalkLayer::setuptalkNode() {
+    const float W = Game::SCREEN_SIZE.width;
+    const float H = Game::SCREEN_SIZE.height;
+    const float CX = Game::SCREEN_CENTER.x;
+    const float SB = Game::SCREEN_SAFE_BOTTOM;
+    const float inset = _game ? _game->safeTopInset : 0.f;
+    _fontPath = game_widgets::textFont();
+
     engine::Node* root = engine::Node::create();
     addChild(root, 0);
     rootNode = root;
 
-    game_widgets::addCover(root, -1, "TL/bg.png", [this](engine::Ref* s) { coverBtnCallback(s); });
-    const float top = Game::SCREEN_SAFE_TOP;
-    if (engine::Label* name = engine::Label::createWithTTF(_charaName, game_widgets::textFont(), 30)) {
-        name->setTextColor(engine::Color4B(51, 51, 51, 255));
-        name->setPosition(engine::Vec2(Game::SCREEN_CENTER.x, top - 50));
-        root->addChild(name, 2);
+    // Header: as wide as the screen; on a phone with a deep notch it is as high as the inset
+    // plus the title strip, otherwise the picture's own height plus the inset.
+    float headerY = H, headerH = 0;
+    if (engine::Sprite* header = engine::Sprite::create("mypage/header_bg.png")) {
+        const engine::Size ps = header->getContentSize();
+        if (ps.width > 0 && ps.height > 0) {
+            const float sx = W / ps.width;
+            headerH = inset > 30 ? inset + 49 : sx * ps.height + inset;
+            header->setScale(sx, headerH / ps.height);
+            engine::log("xxxcxx header height %f top %f", static_cast<double>(sx * ps.height),
+                        static_cast<double>(inset));
+        }
+        headerY = H - headerH * 0.5f;
+        header->setPosition(engine::Vec2(CX, headerY));
+        root->addChild(header, 0);
+        _header = header;
     }
-    if (engine::Node* back = game_widgets::makeButton("talk/btn_back.png", "", "",
-                                                      [this](engine::Ref* s) { closeBtnCallback(s, 0); })) {
-        back->setPosition(engine::Vec2(50, top - 50));
-        root->addChild(back, 2);
-    }
-    setupScrollView(false);
-    _data->readed(chara, true, false, 0);
-    _instance = this;
-}
+    const float headerBottom = headerY - headerH * 0.5f;
 
-void TalkLayer::setupScrollView(bool rebuild) {
-    engine::Node* root = rootNode.get();
-    if (!root) return;
-    if (engine::Node* old = _list.get()) {
-        if (!rebuild) return;
-        old->removeFromParent();
+    if (engine::ui::Button* bg = game_widgets::makeButton("TL/bg.png", "TL/bg.png", "",
+                                                          [this](engine::Ref* s) { messageBtnCallback(s, 0); })) {
+        bg->setScale(W, H);
+        bg->setAnchorPoint(engine::Vec2(0.5f, 1.f));
+        bg->setPosition(engine::Vec2(CX, headerBottom));
+        root->addChild(bg, 0);
     }
-    engine::Node* list = engine::Node::create();
-    root->addChild(list, 1);
-    _list = list;
 
-    // The latest message and, while a question waits, its answers.
-    const std::string font = game_widgets::textFont();
-    const float cx = Game::SCREEN_CENTER.x;
-    float y = Game::SCREEN_SAFE_TOP - 150;
-    if (engine::Label* last = engine::Label::createWithTTF(_data->getLastMessage(_chara), font, 26)) {
-        last->setDimensions(560, 0);
-        last->setTextColor(engine::Color4B(51, 51, 51, 255));
-        last->setAnchorPoint(engine::Vec2(0.5f, 1.f));
-        last->setPosition(engine::Vec2(cx, y));
-        list->addChild(last);
+    const float d = inset < 90 ? 8.f : 40.f;
+    if (engine::Label* name = engine::Label::createWithTTF(_charaName, _fontPath, 25)) {
+        name->enableBold();
+        name->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        name->setPosition(engine::Vec2(CX, headerY - d));
+        root->addChild(name, 0);
     }
-    if (_data->isFinish(_chara) || _data->getMessageStatus(_chara) != "ready") return;
-    const int n = _data->getChoiceNum(_chara);
-    for (int i = 0; i < n; ++i) {
-        const std::string text = n == 1 ? _data->getOnlyChoice(_chara) : _data->getChoice(_chara, i);
-        engine::Node* row = game_widgets::makeButton("TL/TL_massage_ques.jpg", "TL/TL_massage_anser.png", "",
-                                                     [this, i](engine::Ref*) {
-                                                         _pendingHeartBurst = _data->checkAnswer(_chara, i) ? 1 : 2;
-                                                         setupScrollView(true);
-                                                         if (MainLayer* home = MainLayer::getInstance()) home->_refreshLevel = 1;
-                                                     });
-        if (!row) continue;
-        row->setPosition(engine::Vec2(cx, Game::SCREEN_SAFE_BOTTOM + 100 + 90 * (n - 1 - i)));
-        list->addChild(row);
-        if (engine::Label* l = engine::Label::createWithTTF(text, font, 24)) {
-            l->setTextColor(engine::Color4B(51, 51, 51, 255));
-            l->setPosition(engine::Vec2(row->getContentSize().width * 0.5f, row->getContentSize().height * 0.5f));
-            row->addChild(l);
+    if (engine::ui::Button* back = game_widgets::makeButton("talk/btn_back.png", "talk/btn_back.png", "",
+                                                            [this](engine::Ref* s) { closeBtnCallback(s, 0); })) {
+        back->setPosition(engine::Vec2(40, headerY - d));
+        root->addChild(back, 0);
+    }
+    if (engine::Sprite* footer = engine::Sprite::create("footer/footer_bg.png")) {
+        const engine::Size fs = footer->getContentSize();
+        if (fs.width > 0) footer->setScale(W / fs.width, 1.f);
+        footer->setPosition(engine::Vec2(CX, SB + fs.height * 0.5f));
+        root->addChild(footer, 0);
+        _footer = footer;
+    }
+    _langPrefix = game_widgets::languageFolder();
+    if (engine::ui::Button* answer = game_widgets::makeButton(_langPrefix + "TL/TL_massage_off.png",
+                                                              _langPrefix + "TL/TL_massage_on.png", "",
+                                                              [this](engine::Ref* s) { messageBtnCallback(s, 1); })) {
+        answer->setPosition(engine::Vec2(CX - 2, SB + 140));
+        root->addChild(answer, 0);
+        _answerButton = answer;
+    }
+
+    engine::Vec2 heartPos(W - 30, headerBottom + 20);
+    if (engine::Sprite* frame = engine::Sprite::create("TL/heart_EF/tl_hart_frame.png")) {
+        heartPos = engine::Vec2(W - 30 - frame->getContentSize().width * 0.5f, headerBottom + 20);
+        frame->setPosition(heartPos);
+        root->addChild(frame, 5);
+        _heartFrame = frame;
+    }
+    const int motion = _data->getMotion(_chara);
+    if (engine::ProgressTimer* meter = engine::ProgressTimer::create(engine::Sprite::create("TL/heart_EF/tl_hart_max.png"))) {
+        meter->setPosition(heartPos);
+        meter->setType(engine::ProgressTimer::Type::Bar);
+        meter->setBarChangeRate(engine::Vec2(0, 1));
+        meter->setMidpoint(engine::Vec2(0, 0));
+        meter->setPercentage(0);
+        meter->runAction(engine::ProgressTo::create(1.0f, static_cast<float>(motion)));
+        root->addChild(meter, 5);
+        _meter = meter;
+    }
+    if (engine::Label* label = engine::Label::createWithTTF("", _fontPath, 25)) {
+        label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        label->setPosition(heartPos + engine::Vec2(0, -5));
+        root->addChild(label, 5);
+        _meterLabel = label;
+    }
+    setMeterLabel(motion);
+    setMeterPicture(motion);
+
+    if (engine::Sprite* endHeart = engine::Sprite::create("TL/heart_EF/tl_hart_frame.png")) {
+        endHeart->setPosition(heartPos + engine::Vec2(-1, -10));
+        std::vector<std::string> frames;
+        for (int i = 1; i <= 3; ++i) {
+            char path[48];
+            std::snprintf(path, sizeof path, "TL/heart_EF/tl_hart_ED_0%d.png", i);
+            frames.emplace_back(path);
+        }
+        endHeart->runAction(engine::RepeatForever::create(
+            engine::Animate::create(engine::FrameAnimation::create(frames, 0.15f, true))));
+        endHeart->setVisible(false);
+        root->addChild(endHeart, 5);
+        _endHeart = endHeart;
+        if (engine::ui::Button* tap = game_widgets::makeButton("TL/heart_EF/tl_hart_ED_01.png",
+                                                               "TL/heart_EF/tl_hart_ED_01.png", "",
+                                                               [this](engine::Ref* s) { endBtnCallback(s); })) {
+            tap->setOpacity(0);
+            const engine::Size es = endHeart->getContentSize();
+            tap->setPosition(engine::Vec2(es.width * 0.5f, es.height * 0.5f));
+            endHeart->addChild(tap, 5);
         }
     }
 }
 
-void TalkLayer::process() {
-    if (!_data || !_data->isNewCome(_chara, true)) return;
-    _data->readed(_chara, true, false, 0);
-    setupScrollView(true);
+void TalkLayer::setMeterPicture(int motion) {
+    engine::ProgressTimer* meter = _meter.get();
+    if (!meter) return;
+    const char* path = motion <= 49 ? "TL/heart_EF/tl_hart_M_max.png" : "TL/heart_EF/tl_hart_max.png";
+    if (engine::Sprite* s = engine::Sprite::create(path)) meter->setSprite(s);
 }
 
-void TalkLayer::showHeaderHeartAni(bool, bool) {}
+void TalkLayer::setMeterLabel(int motion) {
+    if (engine::Label* label = _meterLabel.get()) label->setString(std::to_string(motion) + "%");
+}
+
+void TalkLayer::process() {
+    if (!_data || !rootNode.get()) return;
+    if (!_data->isNewCome(_chara, true)) return;
+    _data->readed(_chara, true, false, 0);
+    setupScrollView(true);
+    if (engine::ui::ScrollView* list = _list.get()) list->setInnerContainerPosition(engine::Vec2(0, -1));
+}
 
 bool TalkLayer::isVideo() {
     GameDataManager* data = GameDataManager::getInstance();
@@ -109,20 +219,88 @@ bool TalkLayer::isVideo() {
     return false;
 }
 
-void TalkLayer::closeBtnCallback(engine::Ref*, int code) {
-    if (code == 6) {
-        // The heart recovery. The offer may have stayed open while the story moved on, so the
-        // state is checked again at the answer.
-        if (_data && !_data->isFinish(_chara) && _data->getMotion(_chara) <= 20) _data->motionReward(_chara);
-        return;
-    }
-    if (code != 0) return;
-    // Slide out to the right, then drop the content.
+void TalkLayer::slideOutAndEmpty() {
     runAction(engine::Sequence::create(engine::MoveBy::create(0.15f, engine::Vec2(Game::SCREEN_SIZE.width, 0)),
                                        engine::CallFunc::create([this] {
                                            setVisible(false);
-                                           setPosition(engine::Vec2(0, 0));
-                                           if (engine::Node* root = rootNode.get()) root->removeFromParent();
-                                           if (MainLayer* home = MainLayer::getInstance()) home->_refreshLevel = 1;
+                                           removeAllChildren();
+                                           _swipeListener = nullptr;
                                        })));
 }
+
+void TalkLayer::closeBtnCallback(engine::Ref*, int code) {
+    switch (code) {
+        case 0:
+            // Pending steps of this screen (a mail reveal, a slide) end with it.
+            stopAllActions();
+            slideOutAndEmpty();
+            break;
+        case 1:
+            if (engine::Node* mail = _mailNode.get()) mail->removeAllChildren();
+            break;
+        case 3:
+            if (engine::Node* picture = _pictureNode.get()) picture->removeAllChildren();
+            break;
+        case 4:
+            if (_data) _data->finishStill(_chara);
+            break;
+        case 5:
+            if (engine::Node* root = rootNode.get())
+                if (engine::Node* dialog = root->getChildByName("YNNode")) dialog->removeAllChildren();
+            break;
+        case 6:
+            // The offer may have stayed open while the story moved on: the facade grants it
+            // only while it still applies, and only a grant moves the meter.
+            if (_data && _data->motionReward(_chara)) showHeaderHeartAni(true, true);
+            closeBtnCallback(nullptr, 5);
+            break;
+        case 7:
+            if (_data) _data->switchOrRetry(_chara);
+            closeBtnCallback(nullptr, 5);
+            _cachedListHeight = 0;
+            break;
+        default: break;
+    }
+}
+
+// ---- swipe right to close ----
+
+bool TalkLayer::onTouchBegan(engine::Touch* touch) {
+    if (!_swipeEnabled) return false;
+    _verticalLock = false;
+    _touchStartX = _lastTouchX = touch->getLocation().x;
+    _lastTouchY = touch->getLocation().y;
+    _startPosition = getPosition();
+    return true;
+}
+
+void TalkLayer::onTouchMoved(engine::Touch* touch) {
+    if (!_swipeEnabled) return;
+    const engine::Vec2 p = touch->getLocation();
+    const float dx = std::fabs(p.x - _lastTouchX);
+    const float dy = std::fabs(p.y - _lastTouchY);
+    if (dy > dx) {
+        _verticalLock = true;
+    } else if (!_verticalLock) {
+        if (getPositionX() >= 0) setPosition(engine::Vec2(_startPosition.x + p.x - _touchStartX, _startPosition.y));
+        if (engine::ui::ScrollView* list = _list.get()) list->setTouchEnabled(false);
+    }
+    if (getPositionX() < 0) setPosition(_startPosition);
+    _movingLeft = p.x < _lastTouchX;
+    _lastTouchX = p.x;
+    _lastTouchY = p.y;
+}
+
+void TalkLayer::onTouchEnded(engine::Touch*) {
+    if (!_swipeEnabled) return;
+    if (engine::ui::ScrollView* list = _list.get()) list->setTouchEnabled(true);
+    if (getPositionX() > 110 && !_movingLeft) {
+        // As the back button; a mail reveal still running must not outlive the screen.
+        stopAllActions();
+        slideOutAndEmpty();
+    } else {
+        runAction(engine::MoveTo::create(0.1f, engine::Vec2(0, 0)));
+    }
+}
+
+void TalkLayer::onTouchCancelled(engine::Touch*) {}

@@ -1,11 +1,34 @@
 #pragma once
 // The chat screen with one character. One instance for the whole run, owned by LayerManager;
 // every opening rebuilds its content under a fresh root node.
+//
+// The class is spread by concern: TalkLayer.cpp (opening, frame, per-frame hook, close codes,
+// swipe), TalkList.cpp (the message list), TalkBubbles.cpp (speech bubbles, monologue rows,
+// heart burst), TalkCards.cpp (mail, still, video, picture, end and recovery cards, the
+// picture viewer), AnswerPanel.cpp (answer panel and heart meter), TalkEndings.cpp (ending
+// and recovery dialogs) and MailViewer.cpp.
+//
+// Every node the screen keeps is held weakly: a close empties the whole tree, and a callback
+// or per-frame step that comes after it must find nothing rather than a freed node.
 #include <string>
+#include <vector>
 
+#include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
 
+namespace engine {
+class Label;
+class ProgressTimer;
+class Sprite;
+class Touch;
+class TouchListenerOneByOne;
+namespace ui {
+class Button;
+class ScrollView;
+}  // namespace ui
+}  // namespace engine
 class Game;
 class GameDataManager;
 
@@ -15,17 +38,63 @@ public:
     // The screen set up last; null until the first opening.
     static TalkLayer* getInstance() { return _instance; }
 
+    ~TalkLayer() override;
+    bool onTouchBegan(engine::Touch* touch) override;
+    void onTouchMoved(engine::Touch* touch) override;
+    void onTouchEnded(engine::Touch* touch) override;
+    void onTouchCancelled(engine::Touch* touch) override;
+
     virtual void init(int chara);
-    void process();
+    void setuptalkNode();
     void setupScrollView(bool rebuild);
+    void process();
     void moveOK() { _swipeEnabled = true; }
-    void showHeaderHeartAni(bool good, bool reward);
-    bool isVideo();
     void closeBtnCallback(engine::Ref* sender, int code);
     void coverBtnCallback(engine::Ref*) {}
+    bool isVideo();
+
+    // ---- list rows (each takes the running offset and returns the next one) ----
+    int createQuestion(int row, int y, const std::string& body);
+    int createAnswer(int answer, int y);
+    int createLogu(int monologue, int y);
+    void createMotionAni();
+    int createMail(int mail, int y, const std::string& body);
+    int createStill(int y);
+    int createVideo(int y, int video);
+    int createPopup(int y, int picture, bool mode);
+    int createEnd(int y);
+    int createRecoverVideo(int y);
+
+    // ---- taps ----
+    void mailBtnCallback(engine::Ref* sender, int mail);
+    void stillBtnCallback(engine::Ref* sender);
+    void videoBtnCallback(engine::Ref* sender, int item);
+    void popUpEditBtnCallback(engine::Ref* sender, const std::string& picture, bool mode);
+    void messageBtnCallback(engine::Ref* sender, int tag);
+    void endBtnCallback(engine::Ref* sender);
+    void showEnding();
+    void recoverVideoBtnCallback(engine::Ref* sender);
+    void iconBtnCallback(engine::Ref* sender);
+
+    // ---- answer panel, heart meter, mail viewer ----
+    void setupChoiceNode();
+    void showHeaderHeartAni(bool good, bool fromReward);
+    void setupMailNode(int mail);
+    int calFrameSize(const std::string& text, float fontSize, const engine::Size& area);
 
     int getChara() const { return _chara; }
     bool isSwipeEnabled() const { return _swipeEnabled; }
+    bool isChoiceOpen() const { return _choiceOpen; }
+    int getCachedListHeight() const { return _cachedListHeight; }
+    // How many passes the last list build took (1 when the height was already right).
+    int getLastBuildPasses() const { return _lastBuildPasses; }
+    engine::ui::ScrollView* getList() const { return _list.get(); }
+    engine::ProgressTimer* getMeter() const { return _meter.get(); }
+    engine::Sprite* getEndHeart() const { return _endHeart.get(); }
+    engine::Node* getMailNode() const { return _mailNode.get(); }
+    engine::Node* getChoiceNode() const { return _choiceNode.get(); }
+    engine::Node* getHeader() const { return _header.get(); }
+    engine::Node* getFooter() const { return _footer.get(); }
 
     // Set when the player asks for the character's profile from the chat; LayerManager clears
     // it and opens the profile page.
@@ -36,16 +105,70 @@ public:
 protected:
     TalkLayer() = default;
 
+    // The slide to the right that ends every close, then the emptied, hidden screen.
+    void slideOutAndEmpty();
+    // Text shown for a script text: what follows its last marker, with the player's name.
+    std::string shownText(const std::string& scriptBody) const;
+    // The body markers of a bubble; returns the new offset.
+    int runBodyMarkers(const std::vector<std::string>& markers, int result, bool characterBubble);
+    std::string iconPicture() const;
+    engine::Node* listNode() const;
+    float listContentHeight() const;
+    // One pass of the list build; returns the total height it measured.
+    int buildListPass();
+    void setMeterPicture(int motion);
+    void setMeterLabel(int motion);
+    void mailScrollStep(int step);
+    float headerBottom() const;
+
     Game* _game = nullptr;
     GameDataManager* _data = nullptr;
+    bool _pictureCardMode = false;
     int _chara = 0;
     std::string _charaName;
-    std::string _playerName;
+    engine::WeakRef<engine::Sprite> _header;
+    engine::WeakRef<engine::Node> _pictureNode;
+    engine::WeakRef<engine::ui::ScrollView> _list;
+    engine::Vec2 _lastPlayerBubble;
+    engine::WeakRef<engine::Sprite> _heartFrame;
+    engine::WeakRef<engine::Sprite> _endHeart;
+    engine::WeakRef<engine::Node> _mailNode;
+    engine::WeakRef<engine::ui::ScrollView> _mailList;
+    engine::WeakRef<engine::ui::Button> _answerButton;
+    int _mailTextHeight = 0;
     bool _choiceOpen = false;
+    engine::WeakRef<engine::Node> _choiceNode;
+    engine::WeakRef<engine::ProgressTimer> _meter;
+    engine::WeakRef<engine::Label> _meterLabel;
     int _pendingHeartBurst = 0;
     int _cachedListHeight = 0;
+    engine::WeakRef<engine::ui::Button> _mailCloseButton;
     bool _swipeEnabled = false;
-    engine::WeakRef<engine::Node> _list;
+    float _touchStartX = 0, _lastTouchX = 0, _lastTouchY = 0;
+    engine::Vec2 _startPosition;
+    bool _movingLeft = false;
+    std::string _langPrefix;
+    engine::WeakRef<engine::Sprite> _choiceRows[3];
+    int _selectedChoice = 0;
+    engine::WeakRef<engine::ui::Button> _sendButton;
+    engine::WeakRef<engine::ui::Button> _choiceBackground;
+    float _readCount = 0;
+    int _loguCounter = 0;
+    int _iconVersion = 1;
+    int _iconVariant = 1;
+    std::string _playerName;
+    bool _verticalLock = false;
+    engine::WeakRef<engine::Sprite> _footer;
+
+    // Answer bubbles placed so far in the current pass (the read mark's reference).
+    int _answerBubbles = 0;
+    int _answerBubblesTotal = 0;
+    int _lastBuildPasses = 0;
+    // Bumped by every panel build, removal and send: a send button only acts for its own panel.
+    int _panelSerial = 0;
+    bool _building = false;
+    std::string _fontPath;
+    engine::RefPtr<engine::TouchListenerOneByOne> _swipeListener;
 
     static TalkLayer* _instance;
 };

@@ -6,6 +6,7 @@
 // calls go through the queue as well and reach the listener that is set when they run.
 #include <rapidjson/document.h>
 
+#include "engine/base/Json.h"
 #include "engine/base/Random.h"
 #include "engine/base/Text.h"
 #include "engine/director/MainQueue.h"
@@ -64,7 +65,7 @@ void DataManager::loadDataFromCloud(int code) {
 
 void DataManager::onTimeUpdated(SmartTime) {
     if (_savePending) {
-        saveData(kLastCloudSaveTimeKey, static_cast<long>(TimeManager::getInstance()->getTime().value), true);
+        saveData(kLastCloudSaveTimeKey, static_cast<int64_t>(TimeManager::getInstance()->getTime().value), true);
         _cloudCode = engine::random().uniformInt(0, 999999);
         saveData(kCloudCodeKey, static_cast<int>(_cloudCode), true);
         saveDataCloud(kCloudSnapshotName, CommonFunction::getInstance()->getSavedDataJsonString());
@@ -131,8 +132,7 @@ void DataManager::handleLoadGameData(const std::string& name, const std::string&
 void DataManager::restoreSnapshot(const std::string& data) {
     const std::string text = data.substr(0, data.find('\0'));
     rapidjson::Document doc;
-    doc.Parse(text.data(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) return;
+    if (!engine::parseJson(doc, text) || !doc.IsObject()) return;
     if (!doc.HasMember(kLastCloudSaveTimeKey)) return;
 
     std::string codeText;

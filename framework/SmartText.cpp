@@ -86,6 +86,15 @@ void SmartText::setString(const std::string& text) {
             break;
         }
         s.erase(m, kNameEnd.size());
+        if (p > s.size()) {
+            // The name end stood before the tag and its removal leaves the tag past the end
+            // of the text: there is no name to take, so the text is shown as it was given.
+            _tagRanges.clear();
+            _label->removeAllChildrenWithCleanup(true);
+            _label->setString(text);
+            labelChanged();
+            return;
+        }
         // A name end standing before the tag takes everything from the tag on as its name.
         const size_t nameLength = m >= p ? m - p : s.size() - p;
         const CodePoints name = s.substr(p, nameLength);

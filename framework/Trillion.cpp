@@ -51,10 +51,23 @@ void saveCounter(const char* key, int64_t value) {
     store().saveData(std::string(key), std::to_string(value), true);
 }
 
-// a + b without wrapping past the 64-bit maximum (both non-negative in practice).
+// The tuning file and the store may hold any 64-bit value; sums and products stop at the
+// 64-bit limits instead of wrapping (which would be undefined behaviour).
+constexpr int64_t kInt64Min = std::numeric_limits<int64_t>::min();
 int64_t saturatingAdd(int64_t a, int64_t b) {
-    if (b > 0 && a > kInt64Max - b) return kInt64Max;
-    return a + b;
+    int64_t r;
+    if (__builtin_add_overflow(a, b, &r)) return b > 0 ? kInt64Max : kInt64Min;
+    return r;
+}
+int64_t saturatingSub(int64_t a, int64_t b) {
+    int64_t r;
+    if (__builtin_sub_overflow(a, b, &r)) return b < 0 ? kInt64Max : kInt64Min;
+    return r;
+}
+int64_t saturatingMul(int64_t a, int64_t b) {
+    int64_t r;
+    if (__builtin_mul_overflow(a, b, &r)) return (a < 0) != (b < 0) ? kInt64Min : kInt64Max;
+    return r;
 }
 int64_t saturatingFromDouble(double v) {
     if (!(v < 9.2233720368547758e18)) return v != v ? 0 : kInt64Max;  // NaN reads as 0
@@ -92,8 +105,8 @@ void TrillionItem::upgrade(int which) {
 // ---- TrillionItemInfo ----
 
 int64_t TrillionItemInfo::getProduceRate(int level) const {
-    int64_t rate = produceAmount * level;
-    if (level >= 2) rate += produceAmountLv10Bonus * (level / 10);
+    int64_t rate = saturatingMul(produceAmount, level);
+    if (level >= 2) rate = saturatingAdd(rate, saturatingMul(produceAmountLv10Bonus, level / 10));
     return rate;
 }
 
@@ -121,8 +134,8 @@ void TrillionRes::readData(const tinyxml2::XMLElement* data) {
     getXMLlonglongArray(data->FirstChildElement("TapProduceAmount"), tapProduceAmount.data(),
                         kTrillionTapLevels);
     baseProduceAmount = getXMLLongLongValue(data, "BaseProduceAmount");
-    maxSleep = getXMLLongLongValue(data, "MaxSleepHour") * 3600;
-    firstSleepSpan = getXMLLongLongValue(data, "SleepFirstHour") * 3600;
+    maxSleep = saturatingMul(getXMLLongLongValue(data, "MaxSleepHour"), 3600);
+    firstSleepSpan = saturatingMul(getXMLLongLongValue(data, "SleepFirstHour"), 3600);
     sleepRatio = static_cast<int>(getXMLLongLongValue(data, "SleepRatio"));
     feverSeconds = getXMLLongLongValue(data, "FeverSecond");
     feverRatio = getXMLfloatValue(data, "FeverRatio");
@@ -184,8 +197,8 @@ void Trillion::save() {
 }
 
 void Trillion::addScore(int64_t amount, bool doSave) {
-    _score += amount;
-    if (amount > 0) _maxScore += amount;
+    _score = saturatingAdd(_score, amount);
+    if (amount > 0) _maxScore = saturatingAdd(_maxScore, amount);
     if (doSave) {
         saveCounter(kKeyScore, _score);
         saveCounter(kKeyMaxScore, _maxScore);
@@ -195,25 +208,25 @@ void Trillion::addScore(int64_t amount, bool doSave) {
 void Trillion::saveLocalTime() {
     // Kept as a 64-bit number: a 32-bit epoch would stop reading in 2038 and every start would
     // then credit the maximum absence. The decimal text is the same, so older stores read.
-    store().saveData(kKeyLocalTime, static_cast<long>(engine::clock().nowEpoch()), true);
+    store().saveData(kKeyLocalTime, static_cast<int64_t>(engine::clock().nowEpoch()), true);
     store().saveData(kKeyFeverTime, _feverTime, true);
     saveCounter(kKeyTotalTime, _totalTime);
 }
 
 int64_t Trillion::loadLocalTime() {
-    _localTime = store().loadData(kKeyLocalTime, 0L, true);
+    _localTime = store().loadData(kKeyLocalTime, int64_t{0}, true);
     _feverTime = store().loadData(kKeyFeverTime, 0.0f, true);
     _totalTime = loadCounter(kKeyTotalTime);
     if (_localTime == 0) return 0;
 
-    int64_t elapsed = engine::clock().nowEpoch() - _localTime;
+    int64_t elapsed = saturatingSub(engine::clock().nowEpoch(), _localTime);
     if (elapsed > _res.maxSleep) elapsed = _res.maxSleep;
     if (elapsed < 0) elapsed = 0;
 
     const int64_t ratio = _res.sleepRatio;
     auto damped = [ratio](int64_t seconds) { return ratio == 0 ? 0 : seconds / ratio; };
     if (_res.firstSleepSpan == 0) return damped(elapsed);
-    if (elapsed > _res.firstSleepSpan) return _res.firstSleepSpan + damped(elapsed - _res.firstSleepSpan);
+    if (elapsed > _res.firstSleepSpan) return saturatingAdd(_res.firstSleepSpan, damped(saturatingSub(elapsed, _res.firstSleepSpan)));
     return elapsed;
 }
 
@@ -245,7 +258,7 @@ void Trillion::process(float dt) {
     processAddScore(dt);
     _secondCarry += dt;
     const int64_t whole = static_cast<int64_t>(_secondCarry);
-    _totalTime += whole;
+    _totalTime = saturatingAdd(_totalTime, whole);
     _secondCarry -= static_cast<float>(whole);
     _saveCountdown -= dt;
     if (_saveCountdown < 0.0f) {
@@ -255,8 +268,8 @@ void Trillion::process(float dt) {
 }
 
 int64_t Trillion::getTotalProduceRate() const {
-    int64_t rate = _res.baseProduceAmount + _res.tapProduceAmount[static_cast<size_t>(getTapLevel() - 1)];
-    for (int i = 0; i < kTrillionItemCount; ++i) rate += getItemProduceRate(i);
+    int64_t rate = saturatingAdd(_res.baseProduceAmount, _res.tapProduceAmount[static_cast<size_t>(getTapLevel() - 1)]);
+    for (int i = 0; i < kTrillionItemCount; ++i) rate = saturatingAdd(rate, getItemProduceRate(i));
     return rate;
 }
 
@@ -266,7 +279,7 @@ int64_t Trillion::getItemProduceRate(int item) const {
     int64_t rate = _res.itemInfos[static_cast<size_t>(item)].getProduceRate(it.level);
     // Only the highest owned upgrade counts; bonuses do not stack.
     for (int u = kTrillionUpgrades - 1; u >= 0; --u) {
-        if (it.upgrades[static_cast<size_t>(u)]) return rate * _res.upgradeBonus[static_cast<size_t>(u)];
+        if (it.upgrades[static_cast<size_t>(u)]) return saturatingMul(rate, _res.upgradeBonus[static_cast<size_t>(u)]);
     }
     return rate;
 }
@@ -297,7 +310,7 @@ int64_t Trillion::getBuyItemCost(int item) const {
         } else if (k < kTrillionCustomIncCount) {
             const int64_t inc = info.customIncCost[static_cast<size_t>(k)];
             cost = saturatingAdd(cost, inc);
-            delta = static_cast<double>(inc - prevInc);
+            delta = static_cast<double>(inc) - static_cast<double>(prevInc);
             prevInc = inc;
         } else {
             delta = delta * static_cast<double>(r);
@@ -313,7 +326,7 @@ bool Trillion::canBuyItem(int item) const { return validItem(item) && _score >= 
 
 void Trillion::buyItem(int item) {
     if (!validItem(item)) return;
-    addScore(-getBuyItemCost(item), true);
+    addScore(saturatingSub(0, getBuyItemCost(item)), true);
     _items[static_cast<size_t>(item)].buy();
 }
 
@@ -334,10 +347,10 @@ void Trillion::upgradeItem(int item, int upgrade) {
 
 void Trillion::tap() {
     const int64_t gain = _res.tapScore[static_cast<size_t>(getTapLevel() - 1)];
-    _score += gain;
-    if (gain > 0) _maxScore += gain;
-    _tapCount += 1;
-    _tapScore += gain;
+    _score = saturatingAdd(_score, gain);
+    if (gain > 0) _maxScore = saturatingAdd(_maxScore, gain);
+    _tapCount = saturatingAdd(_tapCount, 1);
+    _tapScore = saturatingAdd(_tapScore, gain);
     if (_tapCount % 10 == 0) save();
 }
 
@@ -349,7 +362,7 @@ bool Trillion::canUpgradeTap(int level) const {
 
 void Trillion::upgradeTap(int level) {
     if (level < 2 || level > kTrillionTapLevels) return;
-    addScore(-_res.tapCost[static_cast<size_t>(level - 1)], true);
+    addScore(saturatingSub(0, _res.tapCost[static_cast<size_t>(level - 1)]), true);
     _tapOwned[static_cast<size_t>(level - 1)] = true;
     store().saveData(tapUpgradeKey(level).c_str(), true, true);
 }

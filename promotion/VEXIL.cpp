@@ -1,3 +1,4 @@
+#include "engine/base/Json.h"
 #include "promotion/VEXIL.h"
 
 #include <cstdio>
@@ -63,7 +64,7 @@ std::string VEXIL::buildBody(const std::string& pn, const std::string& pv, const
 
 int64_t VEXIL::loadDeviceId() {
     DataManager* data = DataManager::getInstance();
-    long id = data->loadData("device_id", 0L, false);
+    const int64_t id = data->loadData("device_id", int64_t{0}, false);
     if (id != -1) return id;
     return data->migrateTypedKey("device_id");
 }
@@ -101,12 +102,11 @@ void VEXIL::onHttpRequestCompleted(const engine::HttpResponse& response) {
     if (_loggedIn || response.status != 200) return;
     const std::string& body = response.body;
     rapidjson::Document doc;
-    doc.Parse(body.data(), body.size());
-    if (doc.HasParseError() || !doc.IsObject()) return;
+    if (!engine::parseJson(doc, body) || !doc.IsObject()) return;
     auto id = doc.FindMember("USERID");
     // Only a positive whole number that fits 64 bits is an id; anything else keeps the stored one.
     if (id != doc.MemberEnd() && id->value.IsInt64() && id->value.GetInt64() > 0) {
-        DataManager::getInstance()->saveData("device_id", static_cast<long>(id->value.GetInt64()), false);
+        DataManager::getInstance()->saveData("device_id", static_cast<int64_t>(id->value.GetInt64()), false);
     }
     if (doc.HasMember("DIALOGAD")) AdsManager::getInstance()->setHasDialogAds(true);
     _loggedIn = true;

@@ -110,9 +110,9 @@ bool GameDataManager::motionReward(int character) {
     return true;
 }
 
-bool GameDataManager::checkAnswer(int character, int slot) {
+AnswerResult GameDataManager::checkAnswer(int character, int slot) {
     MessageManager* m = at(character);
-    return m ? m->playerAnswer(slot) : false;
+    return m ? m->playerAnswer(slot) : AnswerResult::refused();
 }
 
 int GameDataManager::readed(int character, bool mark, bool isMail, int mailNum) {
@@ -170,6 +170,7 @@ std::string GameDataManager::getAScript(int c, int k) { auto* m = at(c); return 
 std::string GameDataManager::getOnlyChoice(int c) { auto* m = at(c); return m ? m->getOnlyChoice() : std::string(); }
 std::string GameDataManager::getLogu(int c, int k) { auto* m = at(c); return m ? m->getLogu(k) : std::string(); }
 std::string GameDataManager::getMail(int c, int line, int mail) { auto* m = at(c); return m ? m->getM(line, mail) : std::string(); }
+std::string GameDataManager::getMailScript(int c, int line, int mail) { auto* m = at(c); return m ? m->getMScript(line, mail) : std::string(); }
 std::string GameDataManager::getMailFd(int c, int mail) { auto* m = at(c); return m ? m->getMailFd(mail) : std::string(); }
 int GameDataManager::getMailFdNum(int c, int mail) { auto* m = at(c); return m ? m->getMailFdNum(mail) : 0; }
 int GameDataManager::getMailSize(int c, int mail) { auto* m = at(c); return m ? m->getMailSize(mail) : 0; }
@@ -227,7 +228,11 @@ void GameDataManager::lockFullName(int c) { if (auto* m = at(c)) m->lockFullName
 // ---- player-wide values ----
 
 int GameDataManager::getMyIconNum() { return store().loadData("MY_ICON_NUM", 1, true); }
-void GameDataManager::updateMyIcon(int count) { store().saveData("MY_ICON_NUM", count, true); }
+void GameDataManager::updateMyIcon(int count) {
+    // Replaying an earlier story shows a lower avatar number again; unlocked avatars stay.
+    if (count <= getMyIconNum()) return;
+    store().saveData("MY_ICON_NUM", count, true);
+}
 int GameDataManager::getMyIconInUse() { return store().loadData("MY_ICON_IN_USE", 1, true); }
 void GameDataManager::setMyIconInUse(int icon) { store().saveData("MY_ICON_IN_USE", icon, true); }
 

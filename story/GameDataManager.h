@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "story/AnswerResult.h"
+
 class MessageManager;
 
 class GameDataManager {
@@ -43,7 +45,9 @@ public:
     // The heart recovery: +30 (at most 100), granted only while the story is unfinished and
     // the affection is 20 or less. Returns whether it was granted.
     bool motionReward(int character);
-    bool checkAnswer(int character, int slot);
+    // The answer at display position `slot` for the character's open question; see
+    // `AnswerResult` (refused for an index outside 0 to 9).
+    AnswerResult checkAnswer(int character, int slot);
     int readed(int character, bool mark, bool isMail, int mailNum);
     void finishStill(int character);
     void finishVideo(int character);
@@ -76,6 +80,9 @@ public:
     std::string getOnlyChoice(int character);
     std::string getLogu(int character, int k);
     std::string getMail(int character, int line, int mail);
+    // The mail line as it ships, without the player's name: a reply line is one whose script
+    // text holds '|', so a '|' in the name never makes a sender line a reply.
+    std::string getMailScript(int character, int line, int mail);
     std::string getMailFd(int character, int mail);
     int getMailFdNum(int character, int mail);
     int getMailSize(int character, int mail);
@@ -107,6 +114,8 @@ public:
 
     // ---- player-wide values ----
     int getMyIconNum();
+    // Raises the number of the player's unlocked avatars to `count`; a lower number (or 0)
+    // changes nothing.
     void updateMyIcon(int count);
     int getMyIconInUse();
     void setMyIconInUse(int icon);

@@ -369,7 +369,14 @@ bool MessageManager::getShowNotAnswerBatch() { return store().loadData(_kBadge, 
 // ------------------------------------------------------------------------------------------
 // Answers and endings
 
-bool MessageManager::playerAnswer(int slot) {
+bool MessageManager::canAnswer() {
+    return isMessageOpen() && !isFinished && StoryScript::isAnsweredMessage(rawQ(-1));
+}
+
+AnswerResult MessageManager::playerAnswer(int slot) {
+    // A second tap, a stale panel or an answer after the end would otherwise close a message
+    // that was never delivered and move the affection for it.
+    if (!canAnswer()) return AnswerResult::refused();
     DataManager& s = store();
     s.saveData(_kBadge, false, true);
     readedTime = -1;
@@ -390,7 +397,7 @@ bool MessageManager::playerAnswer(int slot) {
                                                       0, true))) &&
             motion < 80)
             ending();
-        return true;
+        return AnswerResult::applied(true);
     }
 
     const int s3 = std::clamp(slot, 0, 2);
@@ -414,10 +421,10 @@ bool MessageManager::playerAnswer(int slot) {
     const int stored = s.loadData(key("answer_%s_%d_%d", dataSet.c_str(), characterIndex, newestAnswer), 0, true);
     if (isEndOfA(rawA(newestAnswer, stored)) && motion < 80) {
         ending();
-        return j != 1;
+        return AnswerResult::applied(j != 1);
     }
     if (motion == 0) ending();
-    return j != 1;
+    return AnswerResult::applied(j != 1);
 }
 
 void MessageManager::ending() {
@@ -552,8 +559,12 @@ std::string MessageManager::getOnlyChoice() {
     return withName(raw);
 }
 
+std::string MessageManager::getMScript(int line, int mail) {
+    return texts().getString(_keyM, {characterIndex, mail, line}, "");
+}
+
 std::string MessageManager::getM(int line, int mail) {
-    const std::string raw = texts().getString(_keyM, {characterIndex, mail, line}, "");
+    const std::string raw = getMScript(line, mail);
     if (raw == _keyM) return raw;
     return withName(raw);
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "story/AnswerResult.h"
+
 class MessageManager {
 public:
     // Seconds after the first play at which character i starts writing (0 to 9 are used).
@@ -40,7 +42,12 @@ public:
     float getReadedTime() const { return readedTime; }
 
     // ---- answers, endings, closing operations ----
-    bool playerAnswer(int slot);
+    // Applies the answer shown at display slot `slot` to the open question. Refused (nothing
+    // stored, nothing closed) unless a question or automatic question is open and the story
+    // is unfinished.
+    AnswerResult playerAnswer(int slot);
+    // Whether an answer would be taken now.
+    bool canAnswer();
     void ending();
     void finishStill();
     void finishVideo();
@@ -64,6 +71,9 @@ public:
     // choice (the key text when absent).
     std::string getChoiceScript(int slot);
     std::string getAScript(int k);
+    // Line `line` of mail `mail` as it ships ("%name" left in; the key text past the end).
+    // Whether a line is a reply line is read from this text, never from the shown one.
+    std::string getMScript(int line, int mail);
 
     // ---- chat texts ----
     std::string getLastMessage();

@@ -1,6 +1,6 @@
 #include "story/StoryScript.h"
 
-#include <cctype>
+#include <cstdint>
 
 #include "engine/base/Text.h"
 
@@ -78,15 +78,14 @@ std::string_view mailSender(std::string_view text) {
     return rest.substr(0, rest.find('|'));
 }
 
-int popupPicture(std::string_view text) {
-    const std::string_view m = firstMarker(text);
-    const size_t at = m.find("popup");
-    if (at == std::string_view::npos) return -1;
-    const std::string_view digits = m.substr(at + 5);
-    if (digits.empty() || !std::isdigit(static_cast<unsigned char>(digits.front()))) return -1;
-    const engine::IntParse p = engine::parseIntPrefix(digits, 0, 1000000);
-    return p.ok() ? static_cast<int>(p.value) : -1;
+std::optional<int> popupNumber(std::string_view marker) {
+    if (marker.size() < 5 || marker.find("popup") == std::string_view::npos) return std::nullopt;
+    const engine::IntParse p = engine::parseIntPrefix(marker.substr(5), INT32_MIN, INT32_MAX);
+    if (!p.ok()) return std::nullopt;
+    return static_cast<int>(p.value);
 }
+
+std::optional<int> popupPicture(std::string_view text) { return popupNumber(firstMarker(text)); }
 
 std::string fillName(std::string_view text, std::string_view name) {
     return engine::replaceAll(text, kNamePlaceholder, name);

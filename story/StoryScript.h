@@ -7,6 +7,7 @@
 // ships, before the player's name is put in: the name only ever appears in shown text and is
 // never read as a marker, a format or a key. Screens and tools should parse the raw script
 // text (`GameDataManager::getQScript`) the same way.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,9 +60,14 @@ bool blocksBadge(std::string_view text);
 // (or to the end). Empty when the text is not a mail message.
 std::string_view mailSender(std::string_view text);
 
-// The picture number of a "popup<N>" first marker, -1 when the first marker has no
-// "popup" or no digits follow it.
-int popupPicture(std::string_view text);
+// The picture number N of a picture-post marker: a marker of 5 characters or more that
+// holds "popup" anywhere, whose text after its first five characters starts with a decimal
+// number (an optional sign, then digits; "popup-1" is the small picture mark). Empty when the
+// marker is no picture post, or has no number that fits an int: such a row is built as a
+// plain message, never as the small mark.
+std::optional<int> popupNumber(std::string_view marker);
+// The same for the first marker of a script text.
+std::optional<int> popupPicture(std::string_view text);
 
 // Fills "%name" with the player's name left to right; the inserted name is never searched
 // again.

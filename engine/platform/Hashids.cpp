@@ -60,7 +60,10 @@ Hashids::Hashids(std::string salt, size_t minLength, std::string alphabet, std::
     for (char c : alphabet) {
         if (unique.find(c) == std::string::npos) unique.push_back(c);
     }
-    if (unique.size() < kMinAlphabet || unique.find(' ') != std::string::npos) return;
+    // A NUL would give a zero character code, the divisor of the separator choice.
+    if (unique.size() < kMinAlphabet || unique.find(' ') != std::string::npos ||
+        unique.find('\0') != std::string::npos)
+        return;
 
     // Separators are taken from the alphabet only, and leave it.
     std::string seps;
@@ -96,7 +99,9 @@ Hashids::Hashids(std::string salt, size_t minLength, std::string alphabet, std::
     }
     _alphabet = rest;
     _separators = seps;
-    _valid = !_alphabet.empty() && !_separators.empty() && !_guards.empty();
+    // A one-character alphabet cannot write a number down (the digit loop never ends), so a
+    // configuration whose separators take all but one character is refused.
+    _valid = _alphabet.size() >= 2 && !_separators.empty() && !_guards.empty();
 }
 
 std::string Hashids::encode(const std::vector<uint64_t>& numbers) const {

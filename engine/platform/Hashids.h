@@ -14,7 +14,8 @@ public:
     static constexpr const char* kDefaultAlphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890";
     static constexpr const char* kDefaultSeparators = "cfhistuCFHISTU";
 
-    // An alphabet with fewer than 16 distinct characters, or holding a space, leaves the
+    // An alphabet with fewer than 16 distinct characters, or holding a space or a NUL, or
+    // separators that leave fewer than two characters to write numbers with, leave the
     // object invalid: it then encodes to "" and decodes to nothing.
     explicit Hashids(std::string salt = "", size_t minLength = 0, std::string alphabet = kDefaultAlphabet,
                      std::string separators = kDefaultSeparators);

@@ -5,10 +5,10 @@
 #include <sstream>
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/base/Text.h"
 
@@ -118,10 +118,9 @@ bool readFile(const std::string& path, std::string& out) {
 }
 
 bool parseObject(std::string_view json, Document& doc) {
-    doc.Parse(json.data(), json.size());
-    if (doc.HasParseError()) {
-        engine::log("settings: JSON error at offset %zu: %s", doc.GetErrorOffset(),
-                    rapidjson::GetParseError_En(doc.GetParseError()));
+    const char* error = "";
+    if (!parseJson(doc, json, &error)) {
+        engine::log("settings: JSON error at offset %zu: %s", doc.GetErrorOffset(), error);
         return false;
     }
     if (!doc.IsObject()) {
@@ -209,10 +208,10 @@ bool Settings::loadStandard(const std::string& resourceDir, const std::vector<st
 
 void Settings::set(std::string_view key, std::string_view value) {
     Document parsed;
-    parsed.Parse(value.data(), value.size());
+    const bool isJson = parseJson(parsed, value);
     Value* v = _impl->slot(key);
     if (!v) return;
-    if (!parsed.HasParseError()) {
+    if (isJson) {
         v->CopyFrom(parsed, _impl->doc.GetAllocator());
     } else {
         v->SetString(value.data(), static_cast<rapidjson::SizeType>(value.size()), _impl->doc.GetAllocator());

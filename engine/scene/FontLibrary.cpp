@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <rapidjson/document.h>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/base/Text.h"
 #include "engine/platform/FileUtils.h"
@@ -115,8 +117,7 @@ FontTable FontTable::defaults() {
 
 bool FontTable::fromJson(std::string_view json, FontTable& out) {
     rapidjson::Document doc;
-    doc.Parse(json.data(), json.size());
-    if (doc.HasParseError() || !doc.IsObject()) return false;
+    if (!engine::parseJson(doc, json) || !doc.IsObject()) return false;
     FontTable t;
     auto str = [](const rapidjson::Value& v, const char* key) -> std::string {
         auto it = v.FindMember(key);
@@ -175,9 +176,18 @@ bool FontTable::fromJson(std::string_view json, FontTable& out) {
 
 // ---- Font ----
 
+namespace {
+std::atomic<int64_t> gLiveFonts{0};
+}
+
+Font::Font() { ++gLiveFonts; }
+
 Font::~Font() {
     if (_ttf && TTF_WasInit()) TTF_CloseFont(_ttf);
+    --gLiveFonts;
 }
+
+int64_t Font::liveCount() { return gLiveFonts.load(); }
 
 namespace {
 size_t utf8Length(unsigned char lead) {
@@ -300,7 +310,16 @@ void FontLibrary::setFixedMetrics(bool on) { _fixedMetrics = on; }
 
 void FontLibrary::clearCache() {
     _fonts.clear();
+    _lru.clear();
     _resolved.clear();
+}
+
+void FontLibrary::setCacheCapacity(size_t fonts) {
+    _capacity = std::max<size_t>(1, fonts);
+    while (_lru.size() > _capacity) {
+        _fonts.erase(_lru.back().first);
+        _lru.pop_back();
+    }
 }
 
 void FontLibrary::reset() {
@@ -310,6 +329,7 @@ void FontLibrary::reset() {
     _resources = resourcePath;
     _fixedMetrics = false;
     _warned.clear();
+    _capacity = kDefaultCacheCapacity;
 }
 
 bool FontLibrary::openable(const FontFaceSpec& face, Resolved& out) {
@@ -408,7 +428,10 @@ FontPtr FontLibrary::open(const Resolved& r, float size, bool bold, int outline)
     std::string key = (fixed ? std::string("#fixed") : file) + '|' + std::to_string(index) + '|' +
                       std::to_string(px) + '|' + (bold ? "b" : "r") + '|' + std::to_string(outline);
     auto it = _fonts.find(key);
-    if (it != _fonts.end()) return it->second;
+    if (it != _fonts.end()) {
+        _lru.splice(_lru.begin(), _lru, it->second);
+        return it->second->second;
+    }
     std::shared_ptr<Font> f(new Font());
     f->_size = static_cast<float>(px);
     f->_outline = outline;
@@ -427,7 +450,12 @@ FontPtr FontLibrary::open(const Resolved& r, float size, bool bold, int outline)
             TTF_SetFontHinting(f->_ttf, TTF_HINTING_LIGHT);
         }
     }
-    _fonts[key] = f;
+    _lru.emplace_front(key, f);
+    _fonts[key] = _lru.begin();
+    while (_lru.size() > _capacity) {
+        _fonts.erase(_lru.back().first);
+        _lru.pop_back();
+    }
     return f;
 }
 

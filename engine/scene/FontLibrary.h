@@ -10,6 +10,7 @@
 // needs a font file.
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
@@ -67,10 +68,12 @@ public:
     const std::string& family() const { return _family; }
     // Unique per opened font; caches key on it.
     uint64_t id() const { return _id; }
+    // Fonts alive in the process (cached or held by labels).
+    static int64_t liveCount();
 
 private:
     friend class FontLibrary;
-    Font() = default;
+    Font();
     TTF_Font* _ttf = nullptr;
     std::string _file, _family;
     int _index = 0;
@@ -121,13 +124,18 @@ public:
     };
     Resolved resolve(const std::string& name);
 
-    // Opened fonts are cached by (file, index, size, bold, outline).
+    // Opened fonts are cached by (file, index, size, bold, outline), the least recently used
+    // ones beyond the capacity closed (every face at every size costs memory; texts at ever
+    // new sizes would otherwise keep them all).
     FontPtr font(const std::string& name, float size, bool bold = false, int outline = 0);
     // A face that provides the code point, from the fallback faces; null when none does.
     FontPtr fallbackFor(uint32_t codePoint, float size, bool bold, int outline);
 
     // Closes every cached font (fonts still held elsewhere stay valid).
     void clearCache();
+    static constexpr size_t kDefaultCacheCapacity = 64;
+    void setCacheCapacity(size_t fonts);
+    size_t cachedFontCount() const { return _fonts.size(); }
     // Back to the built-in table, language "ja", the default resource lookup, real metrics.
     void reset();
 
@@ -141,7 +149,10 @@ private:
     std::string _language = "ja";
     std::function<std::string(const std::string&)> _resources;
     bool _fixedMetrics = false;
-    std::map<std::string, FontPtr> _fonts;
+    // Most recently used first; the map points into the list.
+    std::list<std::pair<std::string, FontPtr>> _lru;
+    std::map<std::string, std::list<std::pair<std::string, FontPtr>>::iterator> _fonts;
+    size_t _capacity = kDefaultCacheCapacity;
     std::map<std::string, Resolved> _resolved;
     std::map<std::string, bool> _warned;
     uint64_t _nextId = 1;

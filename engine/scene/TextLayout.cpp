@@ -70,15 +70,23 @@ const char* breakLanguage() {
 }
 
 // Break after code point j: LINEBREAK_MUSTBREAK, LINEBREAK_ALLOWBREAK or LINEBREAK_NOBREAK.
-std::vector<char> breaksAfter(std::string_view text, const std::vector<CodePoint>& cps) {
+std::vector<char> breaksAfter(const std::vector<CodePoint>& cps) {
     static std::once_flag once;
     std::call_once(once, [] { init_linebreak(); });
-    std::vector<char> brks(text.size());
-    set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(text.data()), text.size(), breakLanguage(), brks.data());
     const size_t n = cps.size();
+    // The breaker is handed clean code points: it asserts on noncharacters (U+FFFF, U+FDD0...),
+    // and invalid sequences are already U+FFFD from the decoder.
+    std::vector<utf32_t> clean(n);
+    for (size_t j = 0; j < n; ++j) {
+        uint32_t v = cps[j].value;
+        bool nonchar = (v >= 0xFDD0 && v <= 0xFDEF) || (v & 0xFFFE) == 0xFFFE || v > 0x10FFFF;
+        clean[j] = nonchar ? 0xFFFD : v;
+    }
+    std::vector<char> brks(n);
+    if (n) set_linebreaks_utf32(clean.data(), n, breakLanguage(), brks.data());
     std::vector<char> after(n);
     for (size_t j = 0; j < n; ++j) {
-        char b = brks[cps[j].offset + cps[j].length - 1];
+        char b = brks[j];
         if (b == LINEBREAK_INSIDEACHAR) b = LINEBREAK_NOBREAK;
         if (isNewline(cps[j].value)) b = LINEBREAK_MUSTBREAK;
         if (b == LINEBREAK_ALLOWBREAK && (noLineEnd(cps[j].value) || (j + 1 < n && noLineStart(cps[j + 1].value))))
@@ -95,7 +103,7 @@ std::vector<char> breaksAfter(std::string_view text, const std::vector<CodePoint
 std::vector<TextSegment> breakSegments(std::string_view text) {
     std::vector<TextSegment> out;
     std::vector<CodePoint> cps = decodeUtf8(text);
-    std::vector<char> after = breaksAfter(text, cps);
+    std::vector<char> after = breaksAfter(cps);
     size_t segStart = 0;
     for (size_t j = 0; j < cps.size(); ++j) {
         if (after[j] == LINEBREAK_NOBREAK) continue;
@@ -165,7 +173,7 @@ TextLayout layoutText(std::string_view text, const TextLayoutParams& p) {
 
     std::vector<CodePoint> cps = decodeUtf8(text);
     const size_t n = cps.size();
-    std::vector<char> after = breaksAfter(text, cps);
+    std::vector<char> after = breaksAfter(cps);
     if (n) after[n - 1] = LINEBREAK_MUSTBREAK;
 
     const float maxWidth = p.maxWidth > 0 ? p.maxWidth : 0;

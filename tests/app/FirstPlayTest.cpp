@@ -16,6 +16,11 @@
 
 namespace {
 class FirstPlayTest : public GameFixture {};
+
+engine::Node* firstNamed(engine::Node* root, const std::string& name) {
+    auto found = engine::findAll(root, [&](engine::Node* n) { return n->getName() == name; });
+    return found.empty() ? nullptr : found.front();
+}
 }  // namespace
 
 TEST_F(FirstPlayTest, LanguageChoicePrologueHomeChatAndAnAnswer) {
@@ -59,11 +64,24 @@ TEST_F(FirstPlayTest, LanguageChoicePrologueHomeChatAndAnAnswer) {
     EXPECT_EQ(lm->getCurrentChara(), 0);
     EXPECT_EQ(story->readed(0, false, false, 0), 0) << "opening the chat marks it read";
 
-    engine::Node* answer = engine::findByPicture(TalkLayer::getInstance()->rootNode.get(), "TL_massage_ques.jpg");
+    // Answer as a player does: the answer button opens the panel, a row selects, send sends.
+    engine::Node* chat = TalkLayer::getInstance()->rootNode.get();
+    engine::Node* answer = engine::findByPicture(chat, "TL_massage_off.png");
     ASSERT_NE(answer, nullptr);
     const int answeredBefore = story->getAnswered(0);
     app->tapNode(answer);
+    app->advance(0.1f);
+    engine::Node* choice = firstNamed(chat, "answerRow0");
+    ASSERT_NE(choice, nullptr);
+    app->tapNode(choice);
+    app->advance(0.1f);
+    EXPECT_EQ(story->getAnswered(0), answeredBefore) << "selecting a row sends nothing yet";
+    engine::Node* send = firstNamed(chat, "sendButton");
+    ASSERT_NE(send, nullptr);
+    app->tapNode(send);
+    app->advance(0.1f);
     EXPECT_EQ(story->getAnswered(0), answeredBefore + 1);
+    EXPECT_FALSE(TalkLayer::getInstance()->isChoiceOpen());
     EXPECT_NE(story->getMotion(0), 50);
     EXPECT_NE(story->getQ(0, 0, false).find("Mika%s😀"), std::string::npos) << "the name is put in as it stands";
 }

@@ -1,5 +1,6 @@
 #include "content/ContentPack.h"
 
+#include "engine/base/Json.h"
 #include "engine/base/Text.h"
 
 #include <gtest/gtest.h>
@@ -75,10 +76,9 @@ Problems parseJson(const std::string& name, const std::string& text, rapidjson::
         out.push_back(name + ": starts with a byte-order mark");
         return out;
     }
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError()) {
-        out.push_back(name + ": does not parse at offset " + std::to_string(doc.GetErrorOffset()) + ": " +
-                      rapidjson::GetParseError_En(doc.GetParseError()));
+    const char* error = "";
+    if (!engine::parseJson(doc, text, &error)) {
+        out.push_back(name + ": does not parse at offset " + std::to_string(doc.GetErrorOffset()) + ": " + error);
         return out;
     }
     findDuplicateKeys(doc, name, out);
@@ -144,12 +144,20 @@ bool stringArray(const rapidjson::Value& v, std::vector<std::string>& out) {
     return true;
 }
 
-// popup<N> with a whole number N (possibly negative).
+// A whole number that the regular expressions above have matched; nullopt when it does not
+// fit an int (a script may carry any number of digits).
+std::optional<int> toInt(const std::string& digits) {
+    engine::IntParse r = engine::parseIntPrefix(digits, INT32_MIN, INT32_MAX);
+    if (!r.ok() || r.consumed != digits.size()) return std::nullopt;
+    return static_cast<int>(r.value);
+}
+
+// popup<N> with a whole number N (possibly negative) that fits an int.
 std::optional<int> popupNumber(const std::string& marker) {
     static const std::regex re("popup(-?[0-9]+)");
     std::smatch m;
     if (!std::regex_match(marker, m, re)) return std::nullopt;
-    return std::stoi(m[1]);
+    return toInt(m[1]);
 }
 
 bool isOwnFieldKey(const std::string& word, int c) {
@@ -300,7 +308,7 @@ Problems checkStory(const Story& s, int c, const std::function<bool(const std::s
                 err(k, "rule 7: a mail is written \"mail|<code>|\"");
                 break;
             }
-            int v = std::stoi(m.markers[1]);
+            const int v = toInt(m.markers[1]).value_or(INT32_MAX);
             if (v < -9 || v > 10) err(k, "rule 7: sender code out of range");
             if (v <= 0 && !nameKeyExists(m.markers[1] + "_name")) err(k, "rule 7: no text \"" + m.markers[1] + "_name\"");
             for (const std::string& pic : {"character/mail/mail_icon_" + m.markers[1] + ".png",
@@ -494,9 +502,10 @@ Problems checkPageScript(const std::string& script, Player player, int character
             static const std::regex pair("_([0-9]{2})_([0-9]{2})");
             static const std::regex number("[0-9]+");
             if (player == Player::Prologue) {
-                if (!std::regex_match(suffix, number)) p.push_back(where + "rule 20: prologue changePic needs a picture number");
+                if (!std::regex_match(suffix, number) || !toInt(suffix))
+                    p.push_back(where + "rule 20: prologue changePic needs a picture number");
                 else {
-                    std::string pic = "OP_tutrial/OP/bg_op_" + two(std::stoi(suffix)) + ".png";
+                    std::string pic = "OP_tutrial/OP/bg_op_" + two(*toInt(suffix)) + ".png";
                     if (!pictureExists(pic)) p.push_back(where + "rule 20: missing " + pic);
                 }
             } else if (suffix.empty()) {
@@ -510,9 +519,10 @@ Problems checkPageScript(const std::string& script, Player player, int character
         } else if (word == "popup") {
             static const std::regex number("popup([0-9]+)");
             std::smatch m;
-            if (!std::regex_match(pg.command, m, number) || std::stoi(m[1]) < 1 || std::stoi(m[1]) > 10)
+            const int n = std::regex_match(pg.command, m, number) ? toInt(m[1]).value_or(0) : 0;
+            if (n < 1 || n > 10)
                 p.push_back(where + "rule 20: \"" + pg.command + "\" is not popup1 to popup10");
-            else if (!pictureExists("mypage/my_profile/icon_mypage_" + two(std::stoi(m[1])) + ".png"))
+            else if (!pictureExists("mypage/my_profile/icon_mypage_" + two(n) + ".png"))
                 p.push_back(where + "rule 20: missing avatar " + m[1].str());
         } else if (word == "UNLOCK_") {
             if (!isOwnFieldKey(pg.command, character)) p.push_back(where + "rule 20: " + pg.command + " is not this character's field");

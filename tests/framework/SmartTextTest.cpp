@@ -57,6 +57,9 @@ TEST_F(SmartTextTest, ParsesColourTags) {
          "\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86!", "{j,1,3}"},
         {"no end marker", tag("a", "x") + "{tag=\"b\"}y", "ERROR", "{a,0,1}"},
         {"no name end", "{tag=\"b", "ERROR", ""},
+        // The name end before the tag leaves the tag past the end once removed: plain text.
+        {"name end before a trailing tag", "\"}{tag=\"", "\"}{tag=\"", ""},
+        {"same after other tags", tag("a", "x") + "\"}{tag=\"", tag("a", "x") + "\"}{tag=\"", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

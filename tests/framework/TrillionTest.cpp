@@ -220,6 +220,47 @@ TEST_F(TrillionTest, TapLevelsAndFever) {
     EXPECT_EQ(mid - before, rate * 55);
 }
 
+// Values near the 64-bit limits in the tuning file: every price, rate and counter stops at the
+// limit instead of wrapping (UBSan fails the test on any signed overflow).
+TEST_F(TrillionTest, HugeTuningValuesSaturate) {
+    _res.write("Trillion/trillion.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<data>
+  <ItemUpgradeBonus>2147483647,3,5</ItemUpgradeBonus>
+  <TapScore>9223372036854775807,1,1,1,1,1</TapScore>
+  <TapCost>0,-9223372036854775808,1,1,1,1</TapCost>
+  <TapProduceAmount>9223372036854775807,1,1,1,1,1</TapProduceAmount>
+  <BaseProduceAmount>9223372036854775807</BaseProduceAmount>
+  <MaxSleepHour>9223372036854775807</MaxSleepHour>
+  <SleepFirstHour>-9223372036854775807</SleepFirstHour>
+  <SleepRatio>-1</SleepRatio>
+  <ItemArray>
+    <Item><Id>1</Id><ProduceAmount>9223372036854775807</ProduceAmount>
+      <ProduceAmountLv10Bonus>9223372036854775807</ProduceAmountLv10Bonus>
+      <BaseCost>-9223372036854775808</BaseCost><ItemUpgradeCost>1,1,1</ItemUpgradeCost></Item>
+    <Item><Id>2</Id><ProduceAmount>-9223372036854775807</ProduceAmount><BaseCost>1</BaseCost>
+      <CustomIncCost>9223372036854775807,-9223372036854775808,9223372036854775807</CustomIncCost></Item>
+  </ItemArray>
+</data>)");
+    DataManager::getInstance()->saveData(std::string("TRILLION_KEY_ITEM_LEVEL[0]"), 20, true);
+    DataManager::getInstance()->saveData(std::string("TRILLION_KEY_ITEM_LEVEL[1]"), 30, true);
+    DataManager::getInstance()->saveData(std::string("TRILLION_KEY_ITEM_UPGRADE[0][0]"), true, true);
+    DataManager::getInstance()->saveData(std::string("TRILLION_KEY_LOCAL_TIME"), std::string("-9223372036854775807"), true);
+    Trillion t;
+    startModel(t);
+    EXPECT_EQ(t.getItemProduceRate(0), INT64_MAX);
+    EXPECT_EQ(t.getItemProduceRate(1), INT64_MIN);
+    (void)t.getTotalProduceRate();
+    (void)t.getBuyItemCost(0);
+    (void)t.getBuyItemCost(1);
+    t.buyItem(0);
+    t.buyItem(1);
+    for (int i = 0; i < 3; ++i) t.tap();
+    EXPECT_EQ(t.maxScore(), INT64_MAX);
+    t.upgradeTap(2);
+    t.processAddScore(3600.0f);
+    EXPECT_EQ(t.maxScore(), INT64_MAX);
+}
+
 TEST(TrillionText, NumberAndTimeForms) {
     struct Case {
         int64_t n;

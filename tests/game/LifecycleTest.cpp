@@ -64,6 +64,7 @@ TEST_F(LifecycleTest, SnapshotReadsTheStoryState) {
         EXPECT_EQ(n.minutes * 60 + n.seconds, 200);
     }
     EXPECT_EQ(found, !story->getNoti(2).empty());
+    EXPECT_FALSE(story->getNoti(2).empty()) << "the fixture's story 2 has a first message to announce";
 }
 
 TEST_F(LifecycleTest, EverySecondReturnWithAClearedSessionResetsTheCounter) {
@@ -89,7 +90,7 @@ TEST_F(LifecycleTest, SocialMediaReminderSchedule) {
 
     game->showSocialMediaPromotion();  // the first return only starts the clock
     EXPECT_EQ(count(), 0);
-    EXPECT_EQ(store->loadData("KEY_SOCIAL_MEDIA_PROMOTION_TIME", 0L, false), static_cast<long>(kEpoch));
+    EXPECT_EQ(store->loadData("KEY_SOCIAL_MEDIA_PROMOTION_TIME", int64_t{0}, false), static_cast<int64_t>(kEpoch));
 
     app->advanceClock(86399);
     game->showSocialMediaPromotion();
@@ -108,17 +109,17 @@ TEST_F(LifecycleTest, SocialMediaReminderSchedule) {
     EXPECT_EQ(count(), 3);
 
     // Finished: nothing more, even with the time cleared.
-    store->saveData("KEY_SOCIAL_MEDIA_PROMOTION_TIME", 0L, false);
+    store->saveData("KEY_SOCIAL_MEDIA_PROMOTION_TIME", int64_t{0}, false);
     app->advanceClock(100 * 86400);
     game->showSocialMediaPromotion();
     EXPECT_EQ(count(), 3);
-    EXPECT_EQ(store->loadData("KEY_SOCIAL_MEDIA_PROMOTION_TIME", 0L, false), 0L);
+    EXPECT_EQ(store->loadData("KEY_SOCIAL_MEDIA_PROMOTION_TIME", int64_t{0}, false), int64_t{0});
 }
 
 TEST_F(LifecycleTest, SocialMediaReminderMigratesTypedCount) {
     engine::keyValueStore().setInt("KEY_SOCIAL_MEDIA_PROMOTION_SHOW_COUNT", 2);
     DataManager* store = DataManager::getInstance();
-    store->saveData("KEY_SOCIAL_MEDIA_PROMOTION_TIME", static_cast<long>(kEpoch), false);
+    store->saveData("KEY_SOCIAL_MEDIA_PROMOTION_TIME", static_cast<int64_t>(kEpoch), false);
     app->advanceClock(3 * 86400 - 1);
     Game::getInstance()->showSocialMediaPromotion();
     EXPECT_EQ(store->loadData("KEY_SOCIAL_MEDIA_PROMOTION_SHOW_COUNT", std::string(), false), "2");
@@ -182,7 +183,7 @@ TEST_F(LifecycleTest, PushSwitchOffSchedulesNothingButStillCancels) {
 TEST_F(LifecycleTest, ReminderAlertTexts) {
     RecordingBridge bridge;
     DataManager* store = DataManager::getInstance();
-    store->saveData("KEY_SOCIAL_MEDIA_PROMOTION_TIME", static_cast<long>(kEpoch - 86400), false);
+    store->saveData("KEY_SOCIAL_MEDIA_PROMOTION_TIME", static_cast<int64_t>(kEpoch - 86400), false);
     Game::getInstance()->showSocialMediaPromotion();
     const auto alerts = bridge.with("alert ");
     ASSERT_EQ(alerts.size(), 1u);
@@ -203,6 +204,7 @@ TEST_F(LifecycleTest, LaunchLeavingAndReturningRunTheirSteps) {
     // A closed port on this machine, so that nothing leaves it.
     engine::settings().setString("network.timeServerUrl", "http://127.0.0.1:1/date?format=YYYYMMDDHHmmss");
     director->setDisplayStats(true);
+    engine::settings().setString("attribution.developerKey", "dev-key-under-test");
     attribution.calls().clear();
 
     std::unique_ptr<AppLifecycle> lifecycle = AppLifecycle::create();
@@ -210,7 +212,7 @@ TEST_F(LifecycleTest, LaunchLeavingAndReturningRunTheirSteps) {
     EXPECT_EQ(TimeManager::getInstance()->getServer(), "http://127.0.0.1:1/date?format=YYYYMMDDHHmmss");
     TimeManager::getInstance()->setServer("");  // from here on the local clock
     EXPECT_FALSE(director->isDisplayStats());
-    EXPECT_EQ(attribution.developerKey(), engine::settings().getString("attribution.developerKey", ""));
+    EXPECT_EQ(attribution.developerKey(), "dev-key-under-test");
     EXPECT_EQ(attribution.calls().lines(), (std::vector<std::string>{"setDeveloperKey", "launch"}));
 
     attribution.calls().clear();

@@ -26,6 +26,20 @@ protected:
         }
         return mm(c).messageReady;
     }
+    void deliverOnly(int c) { ASSERT_TRUE(deliver(c)); }
+    // The question is delivered and answered with its +20 choice.
+    void answerOnce(int c) {
+        ASSERT_TRUE(deliver(c));
+        order(c, 0, 1, 2);
+        ASSERT_TRUE(gdm().checkAnswer(c, 0).taken);
+    }
+    // The question is delivered and answered with its -30 choice, which ends the story at 20.
+    void loseOnce(int c) {
+        ASSERT_TRUE(deliver(c));
+        order(c, 1, 0, 2);
+        ASSERT_TRUE(gdm().checkAnswer(c, 0).taken);
+        ASSERT_TRUE(mm(c).isFinished);
+    }
     void order(int c, int a, int b, int d) {
         mm(c).choicePos[0] = a;
         mm(c).choicePos[1] = b;
@@ -46,7 +60,9 @@ TEST_F(Answers, ChoiceKindMovesAffectionAndClamps) {
         ASSERT_TRUE(deliver(2));
         // The choice sits at display slot 2.
         order(2, (c.choice + 1) % 3, (c.choice + 2) % 3, c.choice);
-        EXPECT_EQ(gdm().checkAnswer(2, 2), c.result) << c.motion << "/" << c.choice;
+        const AnswerResult r = gdm().checkAnswer(2, 2);
+        EXPECT_TRUE(r.taken);
+        EXPECT_EQ(r.good, c.result) << c.motion << "/" << c.choice;
         EXPECT_EQ(mm(2).motion, c.expected);
         EXPECT_EQ(loadInt("motion_M_2", -1), c.expected);
         EXPECT_EQ(loadInt("answer_M_2_1", -1), c.choice);
@@ -54,6 +70,54 @@ TEST_F(Answers, ChoiceKindMovesAffectionAndClamps) {
         EXPECT_EQ(mm(2).newestAnswer, 2);
         EXPECT_EQ(mm(2).answeredCount, 2);
     }
+}
+
+TEST_F(Answers, AnswerIsTakenOnlyWhileAQuestionIsOpenAndTheStoryGoesOn) {
+    // Each case leaves character c where an answer must be refused; nothing may change then.
+    enum Step { Nothing, Deliver, AnswerOnce, LoseOnce };
+    const struct {
+        const char* what;
+        int character, closed, motion;
+        Step setUp;
+    } cases[] = {
+        {"nothing delivered yet", 2, 1, 70, Nothing},
+        {"a second answer to a question already answered", 2, 1, 70, AnswerOnce},
+        {"after a bad end", 8, 0, 20, LoseOnce},
+        {"a still post is open", 5, 1, 50, Deliver},
+        {"a mail is open", 4, 0, 50, Deliver},
+    };
+    for (const auto& t : cases) {
+        prepare(t.character, t.closed, t.motion);
+        switch (t.setUp) {
+            case Nothing: break;
+            case Deliver: deliverOnly(t.character); break;
+            case AnswerOnce: answerOnce(t.character); break;
+            case LoseOnce: loseOnce(t.character); break;
+        }
+        MessageManager& m = mm(t.character);
+        const int motion = m.motion, answered = m.answeredCount, newest = m.newestAnswer;
+        const std::string last = loadText("lastAnswerTime_M_" + std::to_string(t.character), "0");
+        const bool finished = m.isFinished;
+        for (int slot = 0; slot < 3; ++slot) {
+            const AnswerResult r = gdm().checkAnswer(t.character, slot);
+            EXPECT_FALSE(r.taken) << t.what;
+            EXPECT_FALSE(r.good) << t.what;
+        }
+        EXPECT_EQ(m.motion, motion) << t.what;
+        EXPECT_EQ(loadInt("motion_M_" + std::to_string(t.character), -1), motion) << t.what;
+        EXPECT_EQ(m.answeredCount, answered) << t.what;
+        EXPECT_EQ(m.newestAnswer, newest) << t.what;
+        EXPECT_EQ(m.isFinished, finished) << t.what;
+        EXPECT_EQ(loadText("lastAnswerTime_M_" + std::to_string(t.character), "0"), last) << t.what;
+    }
+    EXPECT_FALSE(gdm().checkAnswer(10, 0).taken) << "no such character";
+
+    // The next delivered question takes its answer again.
+    prepare(2, 1, 70);
+    answerOnce(2);
+    ASSERT_TRUE(deliver(2));
+    EXPECT_TRUE(gdm().checkAnswer(2, 0).taken);
+    EXPECT_EQ(mm(2).answeredCount, 3);
 }
 
 TEST_F(Answers, LastAnswerListEndsBelow80AndTheStoryGoesOnAt80) {

@@ -113,9 +113,36 @@ TEST_F(EngineState, InitBadgeState) {
 }
 
 TEST_F(EngineState, RetryOfAllRestartsEveryStory) {
+    // Stories part-way through: answers given, affection moved, a message waiting unread.
+    for (int c = 0; c < 10; ++c) {
+        saveInt("answered_M_" + std::to_string(c), 3 + c);
+        saveInt("motion_M_" + std::to_string(c), 10 * c);
+        saveInt("Readed_M_" + std::to_string(c), 2);
+        DataManager::getInstance()->saveData("IsAnswered_M_" + std::to_string(c), false, true);
+        DataManager::getInstance()->saveData("Mail_Readed_M_" + std::to_string(c) + "_3", true, true);
+    }
     GameDataManager& g = restart();
+    ASSERT_EQ(mm(4).answeredCount, 7);
     g.switchOrRetry(-1);
-    for (int c = 0; c < 10; ++c) EXPECT_TRUE(mm(c).useNow) << c;
+    auto atStart = [this](int c) {
+        const MessageManager& m = mm(c);
+        EXPECT_EQ(m.answeredCount, 0) << c;
+        EXPECT_EQ(m.motion, 50) << c;
+        EXPECT_TRUE(m.isAnswered) << c;
+        EXPECT_FALSE(m.isFinished || m.messageReady) << c;
+        EXPECT_EQ(m.newestAnswer, 0) << c;
+    };
+    for (int c = 0; c < 10; ++c) {
+        EXPECT_TRUE(mm(c).useNow) << c;
+        atStart(c);
+    }
+    // And the store says so too: a later start rebuilds every story at its beginning.
+    restart();
+    for (int c = 0; c < 10; ++c) {
+        atStart(c);
+        EXPECT_EQ(loadInt("Readed_M_" + std::to_string(c), -1), 0) << c;
+        EXPECT_FALSE(loadBool("Mail_Readed_M_" + std::to_string(c) + "_3", true)) << c;
+    }
 }
 
 TEST_F(EngineState, MergedRedrawCodesLeaveLowerOnesPending) {

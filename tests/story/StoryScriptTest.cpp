@@ -60,9 +60,25 @@ TEST(StoryScript, MailSenderAndPopupPicture) {
     EXPECT_EQ(StoryScript::mailSender("mail|-1|rest"), "-1");
     EXPECT_EQ(StoryScript::mailSender("mail|12"), "12");
     EXPECT_EQ(StoryScript::mailSender("still|3|"), "");
-    EXPECT_EQ(StoryScript::popupPicture("popup7|x"), 7);
-    EXPECT_EQ(StoryScript::popupPicture("popup|x"), -1);
-    EXPECT_EQ(StoryScript::popupPicture("Plain popup7"), -1);
+}
+
+TEST(StoryScript, PopupNumberTellsNoNumberFromTheSmallMark) {
+    const struct {
+        const char* text;
+        std::optional<int> number;
+    } cases[] = {
+        {"popup7|x", 7},
+        {"popup-1|Did you see the picture?", -1},  // the small mark
+        {"popup12abc|x", 12},
+        {"popup|x", std::nullopt},
+        {"popupX|x", std::nullopt},
+        {"popup-|x", std::nullopt},
+        {"popup99999999999|x", std::nullopt},
+        {"Plain popup7", std::nullopt},  // no marker at all
+        {"pop7|x", std::nullopt},
+        {"|popup7", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StoryScript::popupPicture(c.text), c.number) << c.text;
 }
 
 TEST(StoryScript, NameIsInsertedOnce) {

@@ -184,6 +184,16 @@ TEST_F(StoryTexts, ScriptReadersMailsStampsAndStatus) {
     EXPECT_EQ(g.getMailSize(0, 1), 2);
     EXPECT_EQ(g.getMailSize(0, 2), 0);
     EXPECT_EQ(g.getMail(0, 0, 0), "Hi ,");
+    // A '|' in the name shows in the line but never reaches the script text that tells a
+    // reply line from a sender line.
+    for (const char* name : {"a|b", "mail|3", "UNLOCK_X|"}) {
+        saveText("myname", name);
+        EXPECT_EQ(g.getMail(0, 0, 0), std::string("Hi ") + name + ",");
+        EXPECT_EQ(g.getMailScript(0, 0, 0), "Hi %name,") << name;
+    }
+    saveText("myname", "");
+    EXPECT_EQ(g.getMailScript(0, 3, 0), "M_M") << "past the last line";
+    EXPECT_EQ(g.getMailScript(10, 0, 0), "");
     at(0, 5, false);
     EXPECT_EQ(g.getMailFd(0, 0), "1");
     EXPECT_EQ(g.getMailFd(0, 1), "0");

@@ -75,3 +75,29 @@ TEST(Hashids, RejectsForeignCodesAndBadConfigurations) {
     EXPECT_FALSE(Hashids("s", 0, "abcdefgh ijklmnopq").isValid());  // a space
     EXPECT_EQ(Hashids("s", 0, "abc").encode({1}), "");
 }
+
+// Configurations that used to divide by zero (a NUL character code) or never finish writing a
+// number (a one-character alphabet once the separators are taken out) are refused.
+TEST(Hashids, UnusableConfigurationsAreRefusedNotRun) {
+    const std::string withNul = std::string("abcdefghijklmnop") + '\0';
+    struct Case {
+        const char* what;
+        Hashids h;
+    } cases[] = {
+        {"NUL in the alphabet", Hashids("s", 0, withNul, std::string(1, '\0'))},
+        {"NUL among letters", Hashids("", 10, withNul)},
+        {"one letter left", Hashids("s", 0, "abcdefghijklmnop", "abcdefghijklmno")},
+        {"one letter left, padded", Hashids("", 20, "abcdefghijklmnop", "bcdefghijklmnop")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(c.h.isValid());
+        EXPECT_EQ(c.h.encode({0, 1, 123456789}), "");
+        EXPECT_TRUE(c.h.decode("abcabc").empty());
+        EXPECT_EQ(c.h.decodeHex("abcabc"), "");
+    }
+    // Two letters left is still a working configuration.
+    Hashids two("s", 0, "abcdefghijklmnop", "abcdefghijklmn");
+    ASSERT_TRUE(two.isValid());
+    EXPECT_EQ(two.decode(two.encode({7, 42})), (std::vector<uint64_t>{7, 42}));
+}

@@ -4,8 +4,10 @@
 #include <fstream>
 
 #include "TempDir.h"
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Settings.h"
+#include "engine/scene/FontLibrary.h"
 
 using engine::Settings;
 
@@ -120,4 +122,39 @@ TEST(Settings, ProcessWideInstanceIsReplaceable) {
     EXPECT_EQ(engine::settings().getInt("x"), 5);
     engine::setSettings(nullptr);
     EXPECT_NE(&engine::settings(), &mine);
+}
+
+// Every JSON reader of the engine refuses nesting deeper than any real file has; copies,
+// merges and writers of a value recurse, so the depth is bounded before anything runs.
+namespace {
+std::string nested(int depth, const std::string& inner = "1") {
+    std::string s;
+    for (int i = 0; i < depth; ++i) s += i % 2 ? "[" : "{\"k\":";
+    s += inner;
+    for (int i = depth - 1; i >= 0; --i) s += i % 2 ? "]" : "}";
+    return s;
+}
+}  // namespace
+
+TEST(JsonDepth, DeepNestingIsRefusedEverywhereWithoutCrashing) {
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    const std::string deepObject = "{\"a\":" + nested(200001) + "}";
+    engine::Settings s;
+    ASSERT_TRUE(s.loadJson(R"({"keep":1})"));
+    EXPECT_FALSE(s.loadJson(deep));
+    EXPECT_FALSE(s.overlayJson(deepObject));
+    EXPECT_EQ(s.getInt("keep"), 1);  // a refused file changes nothing
+    s.set("deep", deep);                // not JSON for us: kept as the text it is
+    EXPECT_EQ(s.getString("deep").size(), deep.size());
+    engine::FontTable t;
+    EXPECT_FALSE(engine::FontTable::fromJson(deepObject, t));
+
+    // Depth itself: strings do not count, a usual depth parses.
+    EXPECT_EQ(engine::jsonNestingDepth(R"({"a":"[[[[{{{\"[","b":[[1]]})"), 3);
+    rapidjson::Document doc;
+    EXPECT_TRUE(engine::parseJson(doc, nested(100)));
+    EXPECT_FALSE(engine::parseJson(doc, nested(engine::kJsonMaxDepth + 1)));
+    EXPECT_TRUE(doc.IsNull());
+    EXPECT_TRUE(s.overlayJson("{\"n\":" + nested(60) + "}"));
+    EXPECT_EQ(s.getInt("keep"), 1);
 }

@@ -6,6 +6,10 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Settings.h"
 #include "engine/scene/FontLibrary.h"
+#include "engine/scene/Label.h"
+#include "engine/testing/TestApp.h"
+
+#include <fstream>
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -129,6 +133,40 @@ TEST_F(FontLibraryTest, CharactersTheFaceLacksComeFromTheFallbackFace) {
     EXPECT_EQ(text.substr(runs[1].begin, runs[1].end - runs[1].begin), "\xD7\x90\xD7\x91");
     EXPECT_NEAR(f->width(text), f->width("a") + runs[1].font->width("\xD7\x90\xD7\x91") + f->width("b"), 1);
     EXPECT_EQ(fontRuns(*f, "日本語abc").size(), 1u);
+}
+
+// Resident memory in kilobytes, from /proc.
+long residentKb() {
+    std::ifstream in("/proc/self/statm");
+    long pages = 0, resident = 0;
+    in >> pages >> resident;
+    return resident * 4;
+}
+
+// Texts at ever new sizes open a face per size; the cache keeps only the most recently used
+// ones, so the faces alive (and the memory) stay flat however many sizes a run sees.
+TEST_F(FontLibraryTest, FontsAtManyNewSizesStayBounded) {
+    TestApp app;
+    ASSERT_NE(lib.font("fonts/HiraPro W3.otf", 20)->ttf(), nullptr);
+    lib.setCacheCapacity(16);
+    const int64_t before = Font::liveCount();
+    FontPtr kept = lib.font("fonts/HiraPro W3.otf", 13);
+    [[maybe_unused]] long rssAfterWarmUp = 0;
+    for (int i = 0; i < 600; ++i) {
+        const float size = 6.0f + static_cast<float>(i) * 0.5f + 0.25f;
+        Label* l = Label::createWithTTF("\xE3\x81\x82" "a\xD7\x90", "fonts/HiraPro W3.otf", size);
+        EXPECT_GT(l->getContentSize().width, 0);
+        if (i == 100) rssAfterWarmUp = residentKb();
+        drainPool();
+    }
+    EXPECT_LE(lib.cachedFontCount(), 16u);
+    EXPECT_LE(Font::liveCount(), before + 16 + 1);
+    EXPECT_NE(kept->ttf(), nullptr);  // a font still held stays usable after it left the cache
+    EXPECT_GT(kept->width("abc"), 0);
+#if !defined(__SANITIZE_ADDRESS__)
+    // Without a bound this grew by tens of kilobytes per size.
+    EXPECT_LT(residentKb() - rssAfterWarmUp, 20 * 1024);
+#endif
 }
 
 TEST(FontTableTest, TheShippedSettingsGiveTheBuiltInTable) {

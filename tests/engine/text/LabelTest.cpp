@@ -5,6 +5,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/TestApp.h"
+#include "engine/ui/RichText.h"
 
 using namespace engine;
 
@@ -41,7 +42,7 @@ TEST_F(LabelTest, ContentSizeFollowsTheBoxRules) {
     }
 }
 
-TEST_F(LabelTest, LayoutIsSynchronousAndEffectsChangeTheSizeAsSpecified) {
+TEST_F(LabelTest, LayoutIsSynchronousAndOutlinesGrowTheBoxButShadowsDoNot) {
     Label* l = Label::createWithTTF("ab", "fonts/HiraPro W3.otf", 10);
     EXPECT_EQ(l->getLabelType(), Label::Type::TTF);
     l->setString("abcdef");
@@ -152,6 +153,29 @@ TEST_F(LabelTest, DigitAtlasLabel) {
     app.step();
     ASSERT_EQ(app.director().getLastDrawList().size(), 2u);
     EXPECT_EQ(app.director().getLastDrawList().commands()[1].sourceRect, Rect(40, 0, 20, 30));
+}
+
+// The line breaker asserts on noncharacters; labels and rich text hand it clean code points.
+TEST_F(LabelTest, NoncharactersAndInvalidBytesStillDraw) {
+    const char* texts[] = {"A\xEF\xBF\xBF", "\xEF\xBF\xBE x", "a\xEF\xB7\x90" "b", "\xF4\x8F\xBF\xBF",
+                           "ab\xFF\xC0 cd", "\xEF\xBF\xBF\n\xEF\xBF\xBF"};
+    Scene* scene = app.runEmptyScene();
+    for (const char* t : texts) {
+        Label* l = Label::createWithSystemFont(t, "", 10, Size(20, 0));
+        scene->addChild(l);
+        EXPECT_GT(l->getContentSize().width, 0) << t;
+        ui::RichText* r = ui::RichText::create();
+        r->ignoreContentAdaptWithSize(false);
+        r->setContentSize(Size(20, 0));
+        r->pushBackElement(ui::RichElementText::create(1, Color3B::WHITE, 255, t, "", 10));
+        r->formatText();
+        scene->addChild(r);
+    }
+    app.step();
+    int quads = 0;
+    for (const auto& c : app.director().getLastDrawList().commands())
+        if (c.type == DrawCommandType::TextQuad) ++quads;
+    EXPECT_GE(quads, 12);
 }
 
 }  // namespace

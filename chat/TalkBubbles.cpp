@@ -1,0 +1,402 @@
+// The chat's speech bubbles (the character's on the left, the player's on the right), the
+// monologue rows, the markers inside a bubble's text and the heart burst after an answer.
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
+#include "chat/TalkLayer.h"
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/base/Text.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/FrameAnimation.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/ScrollView.h"
+#include "framework/CommonFunction.h"
+#include "framework/DataManager.h"
+#include "game/Game.h"
+#include "home/MainLayer.h"
+#include "story/GameDataManager.h"
+#include "story/StoryScript.h"
+
+namespace {
+const engine::Color3B kBubbleText(51, 51, 51);
+
+// The widest line of a text in UTF-8 characters.
+int letterCount(const std::string& text) {
+    int best = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        best = std::max(best, static_cast<int>(engine::utf8CharCount(std::string_view(text).substr(start, end - start))));
+        start = end + 1;
+    }
+    return best;
+}
+
+// "HH:MM" from a stored stamp "YYYYMMDDHHMMSS"; empty when the stamp is too short to hold
+// the hours and minutes (a damaged store).
+std::string timeText(const std::string& stamp) {
+    if (stamp.size() < 12) return std::string();
+    return stamp.substr(8, 2) + ":" + stamp.substr(10, 2);
+}
+
+engine::ui::RichText* bubbleText(const std::string& text) {
+    engine::ui::RichText* rt = engine::ui::RichText::create();
+    if (!rt) return nullptr;
+    rt->ignoreContentAdaptWithSize(false);
+    rt->setContentSize(engine::Size(340, 0));
+    if (auto* e = engine::ui::RichElementText::create(1, kBubbleText, 255, text, "", 27)) rt->pushBackElement(e);
+    rt->formatText();
+    return rt;
+}
+
+float safeDiv(float a, float b) { return b != 0 ? a / b : 0.f; }
+}  // namespace
+
+std::string TalkLayer::shownText(const std::string& scriptBody) const {
+    return StoryScript::fillName(StoryScript::parse(scriptBody).body, _playerName);
+}
+
+std::string TalkLayer::iconPicture() const {
+    char path[64];
+    std::snprintf(path, sizeof path, "character/icon/icon_%02d.png", _chara + 1);
+    if (engine::fileUtils().isFileExist(path)) return path;
+    std::snprintf(path, sizeof path, "character/icon/icon_%02d_%02d.png", _chara + 1, _iconVariant);
+    return path;
+}
+
+int TalkLayer::createQuestion(int row, int y, const std::string& body) {
+    engine::Node* list = listNode();
+    if (!list) return y;
+    const float T = listContentHeight();
+    const int adv = row == 0 ? 100 : 120;
+    const StoryScript::Entry entry = StoryScript::parse(body);
+    const std::string shown = StoryScript::fillName(entry.body, _playerName);
+
+    engine::Vec2 iconPos(10, T - (y + adv));
+    engine::Size iconSize;
+    if (engine::Sprite* icon = engine::Sprite::create(iconPicture())) {
+        iconSize = icon->getContentSize();
+        iconPos = engine::Vec2(iconSize.width * 0.5f + 10, T - (y + adv));
+        icon->setName("icon" + std::to_string(_chara));
+        icon->setPosition(iconPos);
+        list->addChild(icon, 0);
+    }
+
+    engine::ui::RichText* text = bubbleText(shown);
+    engine::Size textSize;
+    if (text) {
+        textSize = text->getLaidOutSize();
+        text->setContentSize(textSize);
+    }
+
+    float midH = 0, topH = 0, bottomH = 0, rootW = 0, rootScaleX = 1;
+    engine::Sprite* R = engine::Sprite::create("TL/fukidashi/fukidashi_pxle.png");
+    if (R) {
+        list->addChild(R, 0);
+        rootW = R->getContentSize().width;
+        engine::Sprite* M = engine::Sprite::create("TL/fukidashi/fukidashi_pxle.png");
+        float midW = rootW;
+        if (M) {
+            const engine::Size ms = M->getContentSize();
+            M->setPosition(engine::Vec2(rootW * 0.5f, 0));
+            M->setScale(safeDiv(rootW, ms.width), textSize.height - 30);
+            R->addChild(M, 0);
+            midW = ms.width * M->getScaleX();
+            midH = ms.height * M->getScaleY();
+        }
+        if (engine::Sprite* top = engine::Sprite::create("TL/fukidashi/tl_fukidashi_top.png")) {
+            top->setScale(safeDiv(midW, top->getContentSize().width), 1);
+            top->setAnchorPoint(engine::Vec2(0.5f, 0));
+            top->setPosition(engine::Vec2(rootW * 0.5f, midH * 0.5f));
+            R->addChild(top, 0);
+            topH = top->getContentSize().height;
+        }
+        if (engine::Sprite* bottom = engine::Sprite::create("TL/fukidashi/tl_fukidashi_under.png")) {
+            bottom->setScale(safeDiv(midW, bottom->getContentSize().width), 1);
+            bottom->setAnchorPoint(engine::Vec2(0.5f, 1));
+            bottom->setPosition(engine::Vec2(rootW * 0.5f, -midH * 0.5f));
+            R->addChild(bottom, 0);
+            bottomH = bottom->getContentSize().height;
+        }
+        // A short one-line message gets a bubble only as wide as its text.
+        const int n = letterCount(shown);
+        if (text && textSize.height <= 40 && n <= 11 && rootW > 0) {
+            const float f = n * 29.f / rootW + 0.1f;
+            if (f < 1) {
+                textSize = engine::Size(f * 340, textSize.height);
+                text->setContentSize(textSize);
+                rootScaleX = (textSize.width + 40) / rootW;
+                R->setScaleX(rootScaleX);
+            }
+        }
+        R->setPosition(engine::Vec2(iconPos.x + iconSize.width * 0.5f + 10 + rootW * rootScaleX * 0.5f,
+                                    iconPos.y + iconSize.height * 0.5f - midH * 0.5f - topH));
+    }
+    const engine::Vec2 rp = R ? R->getPosition() : iconPos;
+    if (text) {
+        text->setPosition(rp + engine::Vec2(10, 0));
+        list->addChild(text, 0);
+    }
+
+    const std::string time = timeText(_data->getQ(_chara, row, true));
+    if (!time.empty())
+        if (engine::Label* label = engine::Label::createWithTTF(time, _fontPath, 18)) {
+            label->setAnchorPoint(engine::Vec2(0, 0.5f));
+            label->setPosition(engine::Vec2(rp.x + rootW * rootScaleX * 0.5f + 10, rp.y));
+            list->addChild(label, 0);
+        }
+    if (engine::Label* name = engine::Label::createWithTTF(_charaName, _fontPath, 18)) {
+        name->setAnchorPoint(engine::Vec2(0, 1));
+        // The top cap sits at midH / 2 inside R, whose origin is its lower-left corner.
+        name->setPosition(engine::Vec2(iconPos.x + iconSize.width * 0.5f + 30, rp.y + midH * 0.5f + topH + 20));
+        list->addChild(name, 0);
+    }
+
+    const int result = static_cast<int>(y + adv + midH * 0.5f + bottomH);
+    return runBodyMarkers(entry.markers, result, true);
+}
+
+int TalkLayer::createAnswer(int a, int y) {
+    engine::Node* list = listNode();
+    if (!list) return y;
+    const float W = Game::SCREEN_SIZE.width;
+    const float T = listContentHeight();
+    const StoryScript::Entry entry = StoryScript::parse(_data->getAScript(_chara, a));
+    for (const std::string& m : entry.markers) engine::log("acttype ans search %s", m.c_str());
+    const std::string shown = StoryScript::fillName(entry.body, _playerName);
+
+    engine::ui::RichText* text = bubbleText(shown);
+    engine::Size textSize;
+    if (text) {
+        textSize = engine::Size(340, text->getLaidOutSize().height);
+        text->setContentSize(textSize);
+    }
+
+    engine::Node* N = engine::Node::create();
+    list->addChild(N, 0);
+    const char* mid = "TL/fukidashi/tl_fukidashi_player_pxle.png";
+    const char* topPic = "TL/fukidashi/tl_fukidashi_player_top.png";
+    const char* bottomPic = "TL/fukidashi/tl_fukidashi_player_under.png";
+    engine::Sprite* P = engine::Sprite::create(mid);
+    engine::Sprite* M = engine::Sprite::create(mid);
+    engine::Sprite* TL = engine::Sprite::create(topPic);
+    engine::Sprite* TR = engine::Sprite::create(topPic);
+    engine::Sprite* BL = engine::Sprite::create(bottomPic);
+    engine::Sprite* BR = engine::Sprite::create(bottomPic);
+    if (P) {
+        P->setVisible(false);
+        N->addChild(P, 0);
+    }
+    float midH = 0;
+    if (M) {
+        M->setScale(1, textSize.height - 30);
+        midH = M->getContentSize().height * M->getScaleY();
+    }
+    for (engine::Sprite* cap : {TL, TR}) {
+        if (!cap) continue;
+        cap->setAnchorPoint(engine::Vec2(0.5f, 0));
+        cap->setPosition(engine::Vec2(0, midH * 0.5f));
+    }
+    for (engine::Sprite* cap : {BL, BR}) {
+        if (!cap) continue;
+        cap->setAnchorPoint(engine::Vec2(0.5f, 1));
+        cap->setPosition(engine::Vec2(0, -midH * 0.5f));
+    }
+    if (TR) TR->setVisible(false);
+    if (BR) BR->setVisible(false);
+
+    const float pW = P ? P->getContentSize().width : 0.f;
+    const int n = letterCount(shown);
+    const float f = pW > 0 ? n * 29.f / pW + 0.1f : 1.f;
+    if (f < 1 && shown.find('\n') != std::string::npos) {
+        if (n >= 8 && P && M) {
+            P->setScaleX(safeDiv(textSize.width + 50, P->getContentSize().width));
+            engine::log("scale %f %f", static_cast<double>(textSize.width),
+                        static_cast<double>(M->getContentSize().width * M->getScaleX()));
+            const float k = safeDiv(textSize.width + 50, M->getContentSize().width * M->getScaleX());
+            for (engine::Sprite* s : {TL, M, BL})
+                if (s) s->setScaleX(k);
+        }
+    } else if (f < 1 && text) {
+        textSize = engine::Size(f * 340, textSize.height);
+        text->setContentSize(textSize);
+        const float B = textSize.width + 50;
+        if (P) P->setScaleX(safeDiv(textSize.width + 50, P->getContentSize().width));
+        if (M) {
+            const float extra = CommonFunction::getInstance()->isTablet() ? 44.f : 46.f;
+            M->setScaleX(safeDiv(textSize.width + extra, M->getContentSize().width));
+        }
+        if (TR) TR->setVisible(true);
+        if (BR) BR->setVisible(true);
+        // Each cap shows the half of its picture at its own edge, so that the narrowed
+        // bubble keeps both rounded ends.
+        for (engine::Sprite* cap : {TL, BL, TR, BR}) {
+            if (!cap) continue;
+            const engine::Size cs = cap->getTexture() ? cap->getContentSize() : engine::Size();
+            const bool right = cap == TR || cap == BR;
+            cap->setTextureRect(engine::Rect(right ? cs.width - B * 0.5f : 0, 0, B * 0.5f, cs.height));
+        }
+        if (TL) TL->setPosition(TL->getPosition() + engine::Vec2(-B / 4, 0));
+        if (TR) TR->setPosition(TR->getPosition() + engine::Vec2(B / 4, 0));
+        if (textSize.height <= 50) {
+            if (M) M->setVisible(false);
+            if (BL) BL->setPosition(BL->getPosition() + engine::Vec2(-B / 4, midH));
+            if (BR) BR->setPosition(BR->getPosition() + engine::Vec2(B / 4, midH));
+        }
+        if (TR) N->addChild(TR, 0);
+        if (BR) N->addChild(BR, 0);
+    }
+    if (M) N->addChild(M, 0);
+    if (TL) N->addChild(TL, 0);
+    if (BL) N->addChild(BL, 0);
+
+    const float pShownW = P ? P->getContentSize().width * P->getScaleX() : 0.f;
+    const float mShownW = M ? M->getContentSize().width * M->getScaleX() : 0.f;
+    const float tlH = TL ? TL->getContentSize().height * TL->getScaleY() : 0.f;
+    const float blH = BL ? BL->getContentSize().height * BL->getScaleY() : 0.f;
+    N->setPosition(engine::Vec2(W - 10 - pShownW * 0.5f, T - (y + 120) - (midH * 0.5f + tlH) * 0.5f));
+    if (text) {
+        text->setPosition(engine::Vec2(0, 0));
+        N->addChild(text, 0);
+    }
+    const engine::Vec2 np = N->getPosition();
+
+    const std::string time = timeText(_data->getA(_chara, a, true));
+    engine::Label* timeLabel = time.empty() ? nullptr : engine::Label::createWithTTF(time, _fontPath, 18);
+    if (timeLabel) {
+        timeLabel->setAnchorPoint(engine::Vec2(1, 0.5f));
+        timeLabel->setPosition(engine::Vec2(np.x - mShownW * 0.5f - 10, np.y));
+        list->addChild(timeLabel, 0);
+    }
+    // Every earlier answer shows the read mark, the newest once the character has read it.
+    // Counted in answer bubbles: a mail or monologue in between is no answer.
+    const int newest = _answerBubblesTotal - 1;
+    if (a < newest || (a == newest && _data->canShowReadLabel(_chara))) {
+        const engine::Vec2 tp(np.x - mShownW * 0.5f - 10, np.y - 5);
+        if (timeLabel) {
+            timeLabel->setPosition(tp);
+            timeLabel->setAnchorPoint(engine::Vec2(1, 1));
+        }
+        if (engine::Sprite* mark = engine::Sprite::create(_langPrefix + "TL/txt_Already_read.png")) {
+            mark->setAnchorPoint(engine::Vec2(1, 0.5f));
+            mark->setPosition(tp + engine::Vec2(0, 15));
+            list->addChild(mark, 0);
+        }
+    }
+    _lastPlayerBubble = engine::Vec2(W - 10, np.y);
+    ++_answerBubbles;
+
+    int result = static_cast<int>(y + 120 + midH * 0.5f + blH);
+    for (const std::string& m : entry.markers) engine::log("actType %s", m.c_str());
+    return runBodyMarkers(entry.markers, result, false);
+}
+
+int TalkLayer::runBodyMarkers(const std::vector<std::string>& markers, int result, bool characterBubble) {
+    const int unlocked = _data->getUnlockNum(_chara);
+    DataManager* store = DataManager::getInstance();
+    for (const std::string& m : markers) {
+        if (unlocked == 0) {
+            if (m == "unlockPic") {
+                char key[48];
+                std::snprintf(key, sizeof key, "UNLOCKPIC_%s_%02d", _data->partnerGender.c_str(), _chara);
+                store->saveData(key, 1, true);
+            }
+            continue;
+        }
+        if (m.size() >= 5 && m.find("popup") != std::string::npos) {
+            engine::log("string to number %s", m.substr(5).c_str());
+            const engine::IntParse p = engine::parseIntPrefix(std::string_view(m).substr(5), INT_MIN, INT_MAX);
+            // A marker without a number is a script error; it adds nothing.
+            if (p.ok()) result = createPopup(result, static_cast<int>(p.value), false);
+        } else if (m == "updateIcon") {
+            ++_iconVersion;
+            _data->updateIcon(_chara, _iconVersion);
+            if (characterBubble) {
+                if (MainLayer* home = MainLayer::getInstance()) home->_refreshLevel = 1;
+                char path[64];
+                std::snprintf(path, sizeof path, "character/icon/icon_%02d_%02d.png", _chara + 1, _iconVersion);
+                const std::string name = "icon" + std::to_string(_chara);
+                if (engine::Node* list = listNode())
+                    for (engine::Node* child : list->getChildren())
+                        if (child->getName() == name)
+                            if (auto* s = dynamic_cast<engine::Sprite*>(child)) s->setTexture(path);
+            }
+        } else if (m == "logu") {
+            result = createLogu(_loguCounter++, result);
+        } else if (m.size() >= 7 && m.find("UNLOCK_") != std::string::npos) {
+            if (!characterBubble) engine::log("unlock %s", m.c_str());
+            // The key is the script's own word: markers are read from the shipped script only.
+            store->saveData(m, true, true);
+        }
+    }
+    return result;
+}
+
+int TalkLayer::createLogu(int k, int y) {
+    engine::Node* list = listNode();
+    if (!list) return y;
+    const float CX = Game::SCREEN_CENTER.x;
+    const float T = listContentHeight();
+    engine::Label* label = engine::Label::createWithSystemFont(_data->getLogu(_chara, k), _fontPath, 27,
+                                                                 engine::Size(400, 1000), engine::TextHAlignment::Left,
+                                                                 engine::TextVAlignment::Top);
+    float labelH = 0;
+    if (label) {
+        label->setTextColor(engine::Color4B(255, 255, 255, 255));
+        label->setHorizontalAlignment(engine::TextHAlignment::Left);
+        label->setDimensions(400, 0);
+        labelH = label->getContentSize().height * label->getScaleY();
+    }
+    engine::Vec2 topPos(CX, T - (y + 100));
+    float topW = 0, topH = 0;
+    if (engine::Sprite* top = engine::Sprite::create("TL/monologu/frame_monologue_top.png")) {
+        top->setPosition(topPos);
+        list->addChild(top, 0);
+        topW = top->getContentSize().width;
+        topH = top->getContentSize().height;
+    }
+    const engine::Vec2 midPos(topPos.x, topPos.y - topH * 0.5f);
+    if (engine::Sprite* middle = engine::Sprite::create("TL/monologu/frame_monologue.png")) {
+        middle->setScale(1, labelH);
+        middle->setAnchorPoint(engine::Vec2(0.5f, 1));
+        middle->setPosition(midPos);
+        list->addChild(middle, 0);
+    }
+    if (engine::Sprite* bottom = engine::Sprite::create("TL/monologu/frame_monologue_under.png")) {
+        bottom->setAnchorPoint(engine::Vec2(0.5f, 1));
+        bottom->setPosition(engine::Vec2(midPos.x, midPos.y - labelH));
+        list->addChild(bottom, 0);
+    }
+    if (label) {
+        label->setAnchorPoint(engine::Vec2(0, 1));
+        label->setPosition(engine::Vec2(topPos.x - topW * 0.5f + 20, topPos.y - 10));
+        list->addChild(label, 0);
+    }
+    return static_cast<int>(y + 100 + labelH);
+}
+
+void TalkLayer::createMotionAni() {
+    const char* letter = _pendingHeartBurst == 1 ? "p" : "m";
+    _pendingHeartBurst = 0;
+    engine::Node* list = listNode();
+    if (!list) return;
+    char path[48];
+    std::snprintf(path, sizeof path, "TL/heart_EF/hart_%s_EF_1.png", letter);
+    engine::Sprite* burst = engine::Sprite::create(path);
+    if (!burst) return;
+    burst->setPosition(engine::Vec2(_lastPlayerBubble.x - burst->getContentSize().width * 0.5f, _lastPlayerBubble.y));
+    burst->setName("heartBurst");
+    list->addChild(burst, 100);
+    std::vector<std::string> frames;
+    for (int i = 1; i <= 3; ++i) {
+        std::snprintf(path, sizeof path, "TL/heart_EF/hart_%s_EF_%d.png", letter, i);
+        frames.emplace_back(path);
+    }
+    burst->runAction(engine::Sequence::create(engine::Animate::create(engine::FrameAnimation::create(frames, 0.35f, false)),
+                                              engine::FadeOut::create(0.5f), engine::RemoveSelf::create()));
+}

@@ -1,0 +1,168 @@
+// The chat screen's message list: rows built top-down from the character's script, one
+// builder per row kind, rebuilt whole on every change.
+#include <climits>
+#include <string>
+
+#include "chat/TalkLayer.h"
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/base/Text.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ScrollView.h"
+#include "game/Game.h"
+#include "story/GameDataManager.h"
+#include "story/StoryScript.h"
+
+namespace {
+// A build places rows against the content height it assumes; when the rows come out at
+// another height the build runs again. A build can change what the next one shows (a still
+// card or "unlockPic" raises the picture count), so the passes are capped.
+constexpr int kMaxBuildPasses = 4;
+
+// The picture number of a row or body marker "popup<N>": what follows its first five
+// characters, read as a leading decimal number. False when no number is there.
+bool popupNumber(const std::string& marker, int& out) {
+    const engine::IntParse p = engine::parseIntPrefix(std::string_view(marker).substr(5), INT_MIN, INT_MAX);
+    if (!p.ok()) return false;
+    out = static_cast<int>(p.value);
+    return true;
+}
+
+bool isPopupMarker(const std::string& marker) {
+    return marker.size() >= 5 && marker.find("popup") != std::string::npos;
+}
+}  // namespace
+
+engine::Node* TalkLayer::listNode() const { return _list.get(); }
+
+float TalkLayer::listContentHeight() const {
+    engine::ui::ScrollView* list = _list.get();
+    return list ? list->getInnerContainerSize().height : 0.f;
+}
+
+void TalkLayer::setupScrollView(bool rebuild) {
+    engine::Node* root = rootNode.get();
+    if (!root || !_data) return;
+
+    if (_choiceOpen) {
+        _choiceOpen = false;
+        if (engine::Node* panel = _choiceNode.get()) panel->removeFromParent();
+        for (auto& row : _choiceRows) row.reset();
+        _sendButton.reset();
+        _choiceBackground.reset();
+        ++_panelSerial;
+        if (engine::ui::Button* answer = _answerButton.get()) answer->setEnabled(true);
+    }
+
+    engine::ui::ScrollView* list = _list.get();
+    if (rebuild && list) {
+        list->removeAllChildren();
+    } else if (!list) {
+        list = engine::ui::ScrollView::create();
+        if (!list) return;
+        root->addChild(list, 0);
+        _list = list;
+    }
+
+    _lastBuildPasses = 0;
+    for (int pass = 1; pass <= kMaxBuildPasses; ++pass) {
+        if (pass > 1) list->removeAllChildren();
+        _lastBuildPasses = pass;
+        const int total = buildListPass();
+        if (total == _cachedListHeight) break;
+        _cachedListHeight = total;
+        if (pass == kMaxBuildPasses) engine::log("list height not stable after %d passes", pass);
+    }
+
+    // Only the settled build plays the burst and sets the meter.
+    if (_pendingHeartBurst >= 1) createMotionAni();
+    const int motion = _data->getMotion(_chara);
+    setMeterPicture(motion);
+    setMeterLabel(motion);
+    list->setInnerContainerPosition(engine::Vec2(0, -1));
+}
+
+int TalkLayer::buildListPass() {
+    engine::ui::ScrollView* list = _list.get();
+    const float W = Game::SCREEN_SIZE.width;
+    const float CX = Game::SCREEN_CENTER.x;
+    const float SB = Game::SCREEN_SAFE_BOTTOM;
+    float headerBottom = Game::SCREEN_SIZE.height;
+    if (engine::Sprite* header = _header.get())
+        headerBottom = header->getPositionY() - header->getBoundingBox().size.height * 0.5f;
+    const float viewH = headerBottom - 185 - SB;
+    list->setContentSize(engine::Size(W, viewH));
+    list->setInnerContainerSize(engine::Size(W, std::max(static_cast<float>(_cachedListHeight), viewH)));
+    list->setAnchorPoint(engine::Vec2(0.5f, 0.f));
+    list->setPosition(engine::Vec2(CX, SB + 185));
+    list->setBounceEnabled(false);
+    list->setSwallowTouches(false);
+
+    _loguCounter = 0;
+    _iconVersion = 1;
+    _iconVariant = _data->getIconNum(_chara);
+
+    const int answered = _data->getAnswered(_chara);
+    if (answered == 0) {
+        if (engine::Sprite* endHeart = _endHeart.get()) endHeart->setVisible(false);
+        if (engine::Sprite* frame = _heartFrame.get()) frame->setVisible(true);
+        if (engine::ProgressTimer* meter = _meter.get()) {
+            meter->setVisible(true);
+            if (meter->getNumberOfRunningActions() == 0)
+                meter->runAction(engine::ProgressTo::create(0.5f, static_cast<float>(_data->getMotion(_chara))));
+        }
+    }
+    const int n = _data->getMessageStatus(_chara) != "noReady" ? answered + 1 : answered;
+    const std::string endKey = _data->partnerGender + "_Q";
+
+    // Row texts come from the script as it ships: the player's name goes only into what is
+    // shown, so a name holding '|' or a marker word cannot change what a row is.
+    std::vector<std::string> rows;
+    rows.reserve(n);
+    _answerBubblesTotal = 0;
+    for (int i = 0; i < n; ++i) {
+        std::string raw = _data->getQScript(_chara, i);
+        if (raw == endKey) break;
+        const std::string marker(StoryScript::firstMarker(raw));
+        const bool card = marker == "mail" || marker == "logu" || marker == "video" || marker == "still";
+        if (!card && i < answered && marker != "noAnswer") ++_answerBubblesTotal;
+        rows.push_back(std::move(raw));
+    }
+
+    _answerBubbles = 0;
+    int mailIndex = 0, videoIndex = 0, answerIndex = 0;
+    int y = 0;
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        const std::string& raw = rows[i];
+        const std::string marker(StoryScript::firstMarker(raw));
+        const std::string body(StoryScript::afterFirstMarker(raw));
+        if (marker == "mail") {
+            y = createMail(mailIndex++, y, body);
+        } else if (marker == "logu") {
+            y = createLogu(_loguCounter++, y);
+        } else if (marker == "video") {
+            y = createVideo(y, videoIndex++);
+        } else if (marker == "still") {
+            y = createStill(y);
+        } else {
+            int picture = 0;
+            if (isPopupMarker(marker)) {
+                engine::log("string to number %s", marker.substr(5).c_str());
+                // A marker without a number is a script error: the row stays a plain question.
+                if (popupNumber(marker, picture)) y = createPopup(y, picture, false);
+            }
+            if (!body.empty()) y = createQuestion(i, y, body);
+            if (i < answered && marker != "noAnswer") y = createAnswer(answerIndex++, y);
+        }
+        y += 20;
+    }
+
+    if (_data->isFinish(_chara)) {
+        y = createEnd(y);
+    } else if (_data->getMotion(_chara) <= 20) {
+        y = createRecoverVideo(y);
+    }
+    return y + 120;
+}
