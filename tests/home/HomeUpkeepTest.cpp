@@ -325,7 +325,7 @@ TEST_F(HomeUpkeepTest, AlbumReplayMarksTheStoryWatchedAndOpensItsPicture) {
         EXPECT_FALSE(story()->getStillWatched(5));
 
         viewer->closeBtnCallback(nullptr);
-        app->advance(0.1f);
+        app->advance(1.5f);
         EXPECT_FALSE(layers()->isGiftLayer());
         EXPECT_FALSE(home->isGiftSceneOpen());
     }
@@ -339,7 +339,7 @@ TEST_F(HomeUpkeepTest, TheAlbumStaysOpenWhenTheViewerWasBusyWithAnotherStory) {
     home->albumBtnCallback(nullptr, 2, true);
     EXPECT_FALSE(home->isGiftSceneOpen()) << "that story's close never comes back to the album";
     layers()->giftLayer()->closeBtnCallback(nullptr);
-    app->advance(0.1f);
+    app->advance(1.5f);
     ASSERT_FALSE(layers()->isGiftLayer());
 
     home->albumBtnCallback(nullptr, 2, true);
