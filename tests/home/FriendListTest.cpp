@@ -92,8 +92,10 @@ TEST_F(FriendListTest, TheListHeightNeverGoesNegativeOnShortOrWideFrames) {
     struct Case {
         engine::Size frame;
         float inset;
+        bool squeezed;  // header and player row reach below the tabs
     };
-    for (const Case& c : {Case{{640, 960}, 0}, Case{{1280, 1024}, 0}, Case{{1080, 2400}, 140}, Case{{960, 640}, 60}}) {
+    for (const Case& c : {Case{{640, 960}, 0, false}, Case{{1280, 1024}, 0, false}, Case{{1080, 2400}, 140, false},
+                          Case{{1280, 1024}, 200, true}}) {
         SCOPED_TRACE(std::to_string(c.frame.width) + "x" + std::to_string(c.frame.height));
         TearDown();
         SetUp();
@@ -105,6 +107,7 @@ TEST_F(FriendListTest, TheListHeightNeverGoesNegativeOnShortOrWideFrames) {
         engine::ui::ScrollView* list = home->friendScroll();
         ASSERT_NE(list, nullptr);
         EXPECT_GE(list->getContentSize().height, 0.f);
+        if (c.squeezed) EXPECT_EQ(list->getContentSize().height, 0.f);
         EXPECT_FLOAT_EQ(list->getInnerContainerSize().height, std::max(910.f, list->getContentSize().height));
     }
 }
