@@ -5,6 +5,7 @@
 // test) also clicks the same point of the real program's window. No step calls the story
 // engine to move the story; the story facade is only read, as the screens show it.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,7 @@ public:
 
 private:
     bool fail(const std::string& why);
+    bool tapPrologueUntil(const std::function<bool()>& done, int maxTaps);
     bool tapNode(engine::Node* node);
 
     engine::TestApp& _app;
