@@ -76,8 +76,9 @@ TEST_F(HomeUpkeepTest, AlbumReplayMarksTheStoryWatchedAndOpensItsPicture) {
         home->albumBtnCallback(nullptr, 5, true);
         EXPECT_FALSE(story->getStillWatched(5));
 
+        // The viewer fades out over 1 s before it hides.
         viewer->closeBtnCallback(nullptr);
-        app->advance(0.1f);
+        app->advance(1.2f);
         EXPECT_FALSE(lm->isGiftLayer());
     }
     resetOverlayScreens();
