@@ -103,13 +103,13 @@ TEST_F(VideoLayerTest, OpensThroughBlackAndPlaysPageByPageToItsClose) {
     EXPECT_EQ(video->getNowPage(), 3);
     app->advance(0.6f);
     EXPECT_EQ(text(), "This is the bakery at dawn.");
+    EXPECT_FALSE(screenshot("video_player", "page3").empty());
 
     tapPage();  // hidePic, then the last page at once
     EXPECT_EQ(video->getNowPage(), 5);
     app->advance(0.6f);
     EXPECT_EQ(video->getPictureSprite()->getOpacity(), 0);
     EXPECT_EQ(text(), "Thanks for watching, Ann.");
-    screenshot("video_player", "last_page");
 
     // The tap on the last page closes: black over 1 s, clear over the next, gone at 2 s.
     tapPage();
