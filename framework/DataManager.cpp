@@ -132,7 +132,7 @@ void DataManager::saveData(const std::string& key, int value, bool encrypt) {
     saveDataLocal(key, std::to_string(value), encrypt);
 }
 
-void DataManager::saveData(const std::string& key, long value, bool encrypt) {
+void DataManager::saveData(const std::string& key, int64_t value, bool encrypt) {
     saveDataLocal(key, std::to_string(value), encrypt);
 }
 
@@ -156,10 +156,10 @@ int DataManager::loadData(const std::string& key, int defaultValue, bool decrypt
     return static_cast<int>(v);
 }
 
-long DataManager::loadData(const std::string& key, long defaultValue, bool decrypt) {
+int64_t DataManager::loadData(const std::string& key, int64_t defaultValue, bool decrypt) {
     int64_t v = 0;
     if (!readWhole(loadDataLocal(key, std::to_string(defaultValue), decrypt), v)) return -1;
-    return static_cast<long>(v);
+    return v;
 }
 
 float DataManager::loadData(const std::string& key, float defaultValue, bool decrypt) {
@@ -184,9 +184,9 @@ bool DataManager::loadData(const std::string& key, bool defaultValue, bool decry
     return v != 0;
 }
 
-long DataManager::migrateTypedKey(const std::string& key) {
+int64_t DataManager::migrateTypedKey(const std::string& key) {
     engine::KeyValueStore& s = store();
-    const long value = static_cast<long>(s.getInt64(key, 0));
+    const int64_t value = s.getInt64(key, 0);
     s.remove(key);
     saveData(key, value, false);
     return value;

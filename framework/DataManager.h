@@ -33,15 +33,16 @@ public:
     std::string loadData(const std::string& key, const char* defaultValue, bool decrypt);
 
     // Typed values, stored as their text forms: decimal whole numbers, floats with 7 and
-    // doubles with 16 significant digits, flags as "1" and "0". A text that does not read gives
+    // doubles with 16 significant digits (64-bit whole numbers are int64_t, never long: that is
+    // 32 bits on 32-bit phones), flags as "1" and "0". A text that does not read gives
     // -1 for whole numbers, 0 for float and double, and true for flags.
     void saveData(const std::string& key, int value, bool encrypt);
-    void saveData(const std::string& key, long value, bool encrypt);
+    void saveData(const std::string& key, int64_t value, bool encrypt);
     void saveData(const std::string& key, float value, bool encrypt);
     void saveData(const std::string& key, double value, bool encrypt);
     void saveData(const std::string& key, bool value, bool encrypt);
     int loadData(const std::string& key, int defaultValue, bool decrypt);
-    long loadData(const std::string& key, long defaultValue, bool decrypt);
+    int64_t loadData(const std::string& key, int64_t defaultValue, bool decrypt);
     float loadData(const std::string& key, float defaultValue, bool decrypt);
     double loadData(const std::string& key, double defaultValue, bool decrypt);
     bool loadData(const std::string& key, bool defaultValue, bool decrypt);
@@ -58,7 +59,7 @@ public:
     // Migration of a key that an earlier build stored as a typed integer: reads the typed value
     // (64-bit, default 0), deletes the key, writes the value back as plain text and returns it.
     // Owners call it after a plain whole-number read gave -1.
-    long migrateTypedKey(const std::string& key);
+    int64_t migrateTypedKey(const std::string& key);
 
     // The local-save key. Read from the settings on first use; tests may set it directly.
     void setLocalSaveKey(const std::string& key);

@@ -81,6 +81,7 @@ TEST_F(FirstPlayTest, LanguageChoicePrologueHomeChatAndAnAnswer) {
     app->tapNode(send);
     app->advance(0.1f);
     EXPECT_EQ(story->getAnswered(0), answeredBefore + 1);
+    EXPECT_FALSE(TalkLayer::getInstance()->isChoiceOpen());
     EXPECT_NE(story->getMotion(0), 50);
     EXPECT_NE(story->getQ(0, 0, false).find("Mika%s😀"), std::string::npos) << "the name is put in as it stands";
 }
