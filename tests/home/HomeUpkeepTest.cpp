@@ -324,6 +324,7 @@ TEST_F(HomeUpkeepTest, AlbumReplayMarksTheStoryWatchedAndOpensItsPicture) {
         home->albumBtnCallback(nullptr, 5, true);
         EXPECT_FALSE(story()->getStillWatched(5));
 
+        // The viewer fades out over 1 s before it hides.
         viewer->closeBtnCallback(nullptr);
         app->advance(1.5f);
         EXPECT_FALSE(layers()->isGiftLayer());
