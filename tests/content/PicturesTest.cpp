@@ -384,6 +384,11 @@ TEST(Pictures, EachKindShowsWhatItIs) {
         EXPECT_LT(frame.at(40, 45).a, 128) << "the frame is open inside, so the meter shows through";
     }
 
+    // The pictures scaled to the screen are opaque: the covers must catch every tap.
+    for (const char* one : {"TL/bg.png", "mypage/bg_blackout.png", "mypage/list_border.png", "mypage/profile_frame_01.png", "other/bg.jpg",
+                            "other/line.jpg"})
+        EXPECT_EQ(load(one).at(0, 0).a, 255) << one;
+
     // Backgrounds and bars: opaque vertical gradients.
     {
         const Pixels header = load("mypage/header_bg.png");

@@ -3,9 +3,34 @@
 //   make_demo_assets MANIFEST OUTDIR
 //
 // The pictures are drawn, not loaded: speech bubbles, pill buttons with small icons, character
-// portraits, hearts, gradients and little scenes, each from a few manifest fields (see the kinds
-// below). Captions are set in the fonts the manifest names (the CJK collection of the desktop);
-// when a font cannot be opened the built-in 5 x 7 bitmap font stands in.
+// portraits, hearts, gradients and little scenes, each from a few manifest fields. Captions are
+// set in the faces the manifest names (the CJK collection of the desktop); when a face cannot be
+// opened the built-in 5 x 7 bitmap font stands in.
+//
+// Manifest, top level: "pictures", "sounds"; optional "fonts" (caption faces by language "ja",
+// "sh", "zh" and "latin": {"file", "index"}), "characters" (characters 1 to 10: "color",
+// "initial", "names" by language, "en" for Latin captions) and "nameTags" (true: the plain kinds
+// carry their file name in a small corner tag, for debugging).
+//
+// A picture: "path" (with %02d, %d, %s filled from "vars"), "size", "kind", and as the kind
+// uses them: "color", "color2" (second colour: gradient bottom, outline), "background" (an
+// opaque fill under everything, which lets a JPEG hold a drawn shape), "caption" (a text, or one
+// per language; "{1}" is the first var's value, "{#1}" that value as a number, "{name}" and
+// "{Name}" the character's name in the caption's or in Latin letters), "lang" (the caption
+// language of a picture that is not localized), "icon", "pressed", "locked", "style", "shape",
+// "at" (where icon and caption go), "edge", "part", "tail", "frame", "number" and "chara" (a
+// number, or a text such as "{1}" naming a var), "alpha", "radius", "band", "bandCaption",
+// "split", "localized" (also writes sh/ and zh/ copies, each with the caption of its language).
+//
+// Kinds: pixel (1 x 1, one opaque colour); digits (a digit atlas, transparent around the glyphs);
+// solid, frame, nine (plain fills and borders, with "label" or the name tag only); letter (a
+// framed card with one large letter); gradient (opaque, top to bottom; bars and panels); bubble
+// (a cap or the one-pixel middle of a chat bubble, the tail left or right in the top cap);
+// card (rounded panel, optional tail, accent band, bottom band, two answer fields); button
+// (pill, rounded or circle; outline, flat, tab and switch looks; the pressed look is darker and
+// sunk); caption (text alone); portrait (a circle in the character's colour with its initial);
+// heart (frame, fill, end, flash and burst frames); scene (a sky, hills and the character's
+// figure, with a small caption); celebrate (every character around a heart).
 //
 // The output is deterministic: the same manifest and fonts give byte-identical files (no time
 // stamps, no random source), so a rebuild changes nothing and tests may compare pixels. Any
