@@ -55,7 +55,7 @@ protected:
             std::string token;
         };
         std::vector<Item> items;
-        for (engine::Node* n : list()->getChildren()) {
+        for (engine::Node* n : rows()->getChildren()) {
             const float y = n->getPositionY();
             if (n->getName() == "mailCard") items.push_back({y, "[mail]"});
             if (n->getName() == "postStrip") items.push_back({y, "[post]"});
@@ -73,7 +73,7 @@ protected:
 
     int readMarks() {
         int n = 0;
-        for (engine::Node* c : list()->getChildren())
+        for (engine::Node* c : rows()->getChildren())
             if (auto* s = dynamic_cast<engine::Sprite*>(c)) n += s->getTexturePath().find("txt_Already_read") != std::string::npos;
         return n;
     }
@@ -101,7 +101,7 @@ TEST_F(ChatScriptTest, RowsFollowTheirMarkersAndAnswersKeepTheirIndices) {
     app->advance(0.2f);
     EXPECT_EQ(rowTokens(), (std::vector<std::string>{"Hello Mika, first question?"}));
     // The first row stands 100 below the top of the content.
-    engine::Node* icon = list()->getChildByName("icon0");
+    engine::Node* icon = rows()->getChildByName("icon0");
     ASSERT_NE(icon, nullptr);
     EXPECT_FLOAT_EQ(icon->getPositionY(), list()->getInnerContainerSize().height - 100);
 
