@@ -113,6 +113,7 @@ void TalkLayer::setupScrollView(bool rebuild) {
                              std::max(static_cast<float>(total), list->getContentSize().height)));
             const float dy = listContentHeight() - assumedT;
             for (engine::Node* row : content->getChildren()) row->setPositionY(row->getPositionY() + dy);
+            _lastPlayerBubble.y += dy;
             _lastBuildPasses = pass + 1;
             break;
         }
