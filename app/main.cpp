@@ -33,6 +33,8 @@ namespace {
 
 constexpr int kDefaultWidth = 640, kDefaultHeight = 960;
 constexpr double kFrameSeconds = 1.0 / 60.0;
+// The picture F12 writes into the writable folder (each press replaces the last).
+constexpr const char* kKeyScreenshotName = "screenshot.png";
 
 // The application object the program runs: the game's lifecycle; --test-scene keeps the
 // test scene reachable.
@@ -82,7 +84,14 @@ bool Program::setUp(int argc, char** argv) {
         log("app: the settings file named on the command line cannot be read");
         return false;
     }
-    if (!_o.dataDir.empty()) fileUtils().setWritablePath(_o.dataDir);
+    if (!_o.dataDir.empty()) {
+        fileUtils().setWritablePath(_o.dataDir);
+    } else if (_o.timeScale != 1.0) {
+        // A fast clock stamps future times; in the player's own store they would freeze every
+        // story on the next normal run until real time caught up.
+        fileUtils().setWritablePath(timeScaledDataDir(fileUtils().getWritablePath()));
+        log("app: --time-scale without --data-dir keeps its data in %s", fileUtils().getWritablePath().c_str());
+    }
     FontLibrary::instance().configure(settings());
     // --jvm: the Java side of the bridge runs in an embedded JVM (the desktop stand-in class);
     // without it every bridge operation gives its missing result.
@@ -201,7 +210,9 @@ void Program::handleKey(const SDL_KeyboardEvent& e) {
                 toBackground();
             return;
         case SDLK_F12:
-            saveScreenshot(_o.screenshot.empty() ? "screenshot.png" : _o.screenshot);
+            // Into the writable folder (--data-dir), beside the store: the working folder
+            // may be read-only or shared by several runs.
+            saveScreenshot(fileUtils().getWritablePath() + kKeyScreenshotName);
             return;
         case SDLK_BACKSPACE:
             if (box) box->deleteBackward();
