@@ -331,10 +331,10 @@ namespace {
 // The screen over a small text table of its own, so phrases and lines can be chosen per case.
 class SideStoryTextTest : public SideStoryTest {
 protected:
-    void useTexts(const std::string& boldPhrase) {
+    void useTexts(const std::string& boldPhrase,
+                  const std::string& lines = R"("Hello %name, nice day", "|bar %name", "popup1|%name")") {
         const std::string json = R"({"UNLOCK_PROFILE2_VIDEO_Q": ["Q0"], "UNLOCK_PROFILE2_VIDEO_TITLE": ["T0"],
-            "UNLOCK_PROFILE2_VIDEO_A": [[["Hello %name, nice day", "|bar %name", "popup1|%name"]]],
-            "BOLD_TEXT": ")" + boldPhrase + R"("})";
+            "UNLOCK_PROFILE2_VIDEO_A": [[[)" + lines + R"(]]], "BOLD_TEXT": ")" + boldPhrase + R"("})";
         for (const char* lang : {"ja", "en", "zh", "sh"}) {
             ASSERT_TRUE(app->makeFile(std::string("locale/localized_") + lang + ".json", json));
         }
@@ -400,4 +400,19 @@ TEST_F(SideStoryTextTest, ANameWithMarkupIsShownAsTypedAndChangesNoMarker) {
         screen->closeBtnCallback(nullptr, 0);
         app->advance(0.3f);
     }
+}
+
+TEST_F(SideStoryTextTest, AListThatGrowsWhileItIsBuiltSettlesAtItsFinalHeight) {
+    // The first build draws the post as a plain row and then unlocks the first picture; the
+    // next build shows the post, 720 higher; the third confirms that height.
+    useTexts("zzz", R"("popup2|look", "unlockPic|found it")");
+    DataManager::getInstance()->saveData("UNLOCKPIC_M_00", 0, true);
+    data->updateProfile2(0, 0, 0);
+    open(0, -1);
+    EXPECT_EQ(data->getUnlockNum(0), 1);
+    EXPECT_EQ(screen->getLastBuildPasses(), 3);
+    engine::ui::ScrollView* l = screen->getList();
+    EXPECT_EQ(static_cast<int>(l->getInnerContainerSize().height), screen->getCachedListHeight());
+    ASSERT_NE(engine::findByPicture(list(), "profile_frame_01.png"), nullptr);
+    for (engine::Node* n : list()->getChildren()) EXPECT_GE(n->getPosition().y, 0.f) << engine::describeNode(n);
 }

@@ -124,6 +124,9 @@ TEST_F(ProfilePageTest, OpeningTwiceKeepsOnePageAndTheFullPictureLeavesItOpen) {
     openCharacter(0);
     openCharacter(0);
     EXPECT_EQ(pagesInScene(), 1u);
+    // Even asked directly, a new opening replaces the page on show.
+    profile->showProfile(lm->getMainNode(), false, 0);
+    EXPECT_EQ(pagesInScene(), 1u);
 
     // Full picture: opened by its page, closed by a tap on it; the page stays open.
     engine::ui::PageView* pv = profile->getPageView();
