@@ -170,6 +170,35 @@ TEST_F(SideStoryTest, UnlockCardAndDialogGrantTheStoryExactlyOnce) {
     EXPECT_EQ(screen->getChildrenCount(), 0u);
 }
 
+TEST_F(SideStoryTest, TheTalkListsQuestionRowLeadsToTheUnlockAndBackHome) {
+    app->advanceClock(2);
+    app->advance(0.2f);
+    ASSERT_TRUE(data->isUnlock(0));
+    home->randProfile2();
+    ASSERT_TRUE(home->_profile2Ready);
+    const int c = home->questionChara();
+    home->changeNodeBtnCallback(nullptr, 1);
+    app->step();
+    engine::Node* row = engine::findByText(home->talkScroll(), LocaleManager::getInstance()->getString("ASK_SECRET", ""));
+    ASSERT_NE(row, nullptr);
+    app->tapNode(row);
+    app->advance(0.3f);
+    ASSERT_TRUE(lm->isProfile2Layer());
+    EXPECT_EQ(screen->getChara(), c);
+    const int q = screen->getRequestedPosition();
+    ASSERT_GE(q, 0);
+
+    app->tapNode(engine::findByPicture(list(), "frame_tl_movie.png"));
+    app->tapNode(yesButton());
+    EXPECT_GE(data->getProfile2UnlockPos(c, q), 0);
+    EXPECT_FALSE(home->_profile2Ready) << "the offer is withdrawn";
+    app->tapNode(engine::findByPicture(list(), "clear_frame.png"));
+    app->advance(0.3f);
+    EXPECT_FALSE(lm->isProfile2Layer());
+    app->step();
+    EXPECT_EQ(engine::findByText(home->talkScroll(), LocaleManager::getInstance()->getString("ASK_SECRET", "")), nullptr);
+}
+
 TEST_F(SideStoryTest, AnUnlockedRequestShowsTheEndCardAndIsMarkedReadOnlyTheFirstTime) {
     data->updateProfile2(1, 2, 0);
     lm->showProfile2(1, 2);

@@ -95,6 +95,8 @@ TEST_F(ProfilePageTest, LockedFieldsShowPlaceholdersUntilTheStoryUnlocksThem) {
     // Character 3 has not started writing: every field of the first two sections is hidden.
     openCharacter(3);
     EXPECT_TRUE(hasText("?歳"));
+    EXPECT_EQ(profile->getPageView()->getContentSize().width, 852.f) << "no picture: the one page on the wide size";
+    EXPECT_EQ(pagePictures(), std::vector<std::string>{"mypage/profile_top_lock.png"});
     const size_t hidden = engine::findAll(root(), [](engine::Node* n) {
                               auto* l = dynamic_cast<engine::Label*>(n);
                               return l && l->getString() == "??????????";
