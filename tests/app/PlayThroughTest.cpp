@@ -20,6 +20,7 @@
 #include "PlayDriver.h"
 #include "engine/director/MainQueue.h"
 #include "engine/scene/Scene.h"
+#include "engine/testing/TreeQuery.h"
 #include "engine/testing/TestApp.h"
 #include "framework/DataManager.h"
 #include "framework/LocaleManager.h"
@@ -39,6 +40,8 @@ struct PlayRun {
     bool englishTexts;   // switched to on the settings page after the prologue
     const char* title;
 };
+
+void PrintTo(const PlayRun& run, std::ostream* os) { *os << run.id; }
 
 const PlayRun kRuns[] = {
     {"japanese", 0, false, "Play-through, Japanese"},
@@ -71,6 +74,12 @@ public:
         delete _owned;
     }
     engine::TestApp& app() { return _app; }
+    // The running scene's tree, saved beside the gallery's pictures for whoever reads a failure.
+    std::string dumpScreens() {
+        const std::string path = _gallery->folder() + "/tree-" + std::to_string(++_dumps) + ".txt";
+        std::ofstream(path) << engine::dumpTree(engine::Director::getInstance()->getRunningScene());
+        return path;
+    }
 
     void reached(const std::string& caption) override {
         _gallery->shot(caption);
@@ -89,31 +98,27 @@ private:
     engine::TestApp* _owned;
     std::unique_ptr<Gallery> _gallery;
     size_t _logsSeen = 0;
+    int _dumps = 0;
 };
 
-// One visit of every character the talk list shows: open the chat, answer what it asks,
-// close it. Returns the number of answers given.
-int visitEveryChat(Session& s, Player& player, const std::string& when) {
+// One visit of every character the talk list shows: open the chat, play it as far as it goes
+// (answers, mails, stills, videos, waits of up to `patience` seconds), close it. Returns the
+// number of answers given.
+int visitEveryChat(Session& s, Player& player, const std::string& when, int64_t patience = 120) {
     int answers = 0;
+    if (!player.openTab(1)) ADD_FAILURE() << when << ": " << player.failure();
     for (int c = 0; c < 10; ++c) {
         if (!player.talkRow(c)) continue;
         if (!player.openTalk(c)) {
-            ADD_FAILURE() << when << ": " << player.failure();
+            ADD_FAILURE() << when << ": " << player.failure() << "; the screens: " << s.dumpScreens();
             continue;
         }
         const std::string name = GameDataManager::getInstance()->getName(c, true);
         s.reached(when + ": the chat with " + name);
-        for (int guard = 0; guard < 40 && player.canAnswer(); ++guard) {
-            if (!player.answer(0)) {
-                ADD_FAILURE() << when << ": " << player.failure();
-                break;
-            }
-            ++answers;
-            s.reached(when + ": " + name + " answered");
-            // The next message comes after a wait of seconds to minutes.
-            s.sleep(30);
-        }
-        if (!player.closeTalk()) ADD_FAILURE() << when << ": " << player.failure();
+        const Player::ChatVisit visit = player.playChat([] { return 0; }, patience);
+        if (!player.failure().empty()) ADD_FAILURE() << when << ", " << name << ": " << player.failure() << "; the screens: " << s.dumpScreens();
+        answers += visit.answers;
+        if (!player.closeTalk()) ADD_FAILURE() << when << ": " << player.failure() << "; the screens: " << s.dumpScreens();
     }
     return answers;
 }

@@ -223,7 +223,9 @@ TEST_F(ChatCasesTest, FirstReadingRevealsALineASecondAndItsStepsDieWithTheScreen
         for (engine::Node* l : lines) shown += l->getOpacity() == 255;
         EXPECT_EQ(shown, t.shown) << "at " << t.at;
         EXPECT_EQ(close->isVisible(), t.closable) << "at " << t.at;
-        EXPECT_EQ(list()->isTouchEnabled(), true);
+        auto* mailList = dynamic_cast<engine::ui::ScrollView*>(lines[0]->getParent()->getParent());
+        ASSERT_NE(mailList, nullptr);
+        EXPECT_EQ(mailList->isTouchEnabled(), t.closable) << "at " << t.at;
     }
     app->tapNode(close);
     app->step();
@@ -260,6 +262,12 @@ TEST_F(ChatCasesTest, PlayerNamesThatLookLikeScriptChangeNothingButTheText) {
         playStory(0, 0);
         std::vector<std::string> pictures;
         for (engine::Node* n : list()->getChildren())
+            if (!n->describePicture().empty()) pictures.push_back(n->describePicture());
+        // The first mail read again: which of its lines are replies.
+        scrollIntoView(list()->getChildByName("mailCard"));
+        app->tapNode(list()->getChildByName("mailCard"));
+        app->step();
+        for (engine::Node* n : engine::findAll(talk()->getMailNode(), [](engine::Node*) { return true; }))
             if (!n->describePicture().empty()) pictures.push_back(n->describePicture());
         return pictures;
     };
