@@ -95,6 +95,8 @@ TEST_F(ProfilePageTest, LockedFieldsShowPlaceholdersUntilTheStoryUnlocksThem) {
     // Character 3 has not started writing: every field of the first two sections is hidden.
     openCharacter(3);
     EXPECT_TRUE(hasText("?歳"));
+    EXPECT_EQ(profile->getPageView()->getContentSize().width, 852.f) << "no picture: the one page on the wide size";
+    EXPECT_EQ(pagePictures(), std::vector<std::string>{"mypage/profile_top_lock.png"});
     const size_t hidden = engine::findAll(root(), [](engine::Node* n) {
                               auto* l = dynamic_cast<engine::Label*>(n);
                               return l && l->getString() == "??????????";
@@ -123,6 +125,9 @@ TEST_F(ProfilePageTest, OpeningTwiceKeepsOnePageAndTheFullPictureLeavesItOpen) {
     setPictures(0, 3);
     openCharacter(0);
     openCharacter(0);
+    EXPECT_EQ(pagesInScene(), 1u);
+    // Even asked directly, a new opening replaces the page on show.
+    profile->showProfile(lm->getMainNode(), false, 0);
     EXPECT_EQ(pagesInScene(), 1u);
 
     // Full picture: opened by its page, closed by a tap on it; the page stays open.
