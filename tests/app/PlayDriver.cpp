@@ -6,6 +6,7 @@
 
 #include "chat/TalkLayer.h"
 #include "engine/director/Director.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/LogCapture.h"
@@ -13,6 +14,7 @@
 #include "engine/testing/TreeQuery.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EditBox.h"
+#include "engine/ui/ScrollView.h"
 #include "game/LayerManager.h"
 #include "framework/SmartButton.h"
 #include "home/MainLayer.h"
@@ -157,8 +159,27 @@ engine::Node* Player::talkRow(int chara) {
     MainLayer* home = MainLayer::getInstance();
     if (!home) return nullptr;
     const std::string name = GameDataManager::getInstance()->getName(chara, true);
-    engine::Node* label = engine::findByText(home, name);
+    // The talk list is tab 1 (the friend list shows the same nicknames). Its offer rows come
+    // first and may show a nickname too; the character's own row is the last with that name.
+    engine::Node* list = home->talkScroll();
+    if (!list) return nullptr;
+    engine::Node* label = nullptr;
+    for (engine::Node* n : engine::findAll(list, [&](engine::Node* n) {
+             auto* l = dynamic_cast<engine::Label*>(n);
+             return l && l->getString() == name;
+         }))
+        label = n;
     if (!label || !label->isVisibleInTree()) return nullptr;
+    // A row below the visible part of the list is brought into view first.
+    if (auto* view = dynamic_cast<engine::ui::ScrollView*>(list)) {
+        const engine::Rect box = view->getBoundingBox();
+        const engine::Vec2 at = label->convertToWorldSpace(engine::Vec2());
+        if (at.y < box.getMinY() + 20 || at.y > box.getMaxY() - 40) {
+            const float inner = view->getInnerContainerSize().height, h = box.size.height;
+            const float y = label->getPosition().y;  // in the list's content
+            if (inner > h) view->jumpToPercentVertical(100.f * (inner - y - h / 2) / (inner - h));
+        }
+    }
     // The row is the button the name stands on.
     for (engine::Node* n = label; n; n = n->getParent())
         if (dynamic_cast<engine::ui::Button*>(n)) return n;
