@@ -6,6 +6,7 @@
 
 #include "chat/TalkLayer.h"
 #include "engine/director/Director.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/LogCapture.h"
