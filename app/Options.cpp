@@ -23,7 +23,19 @@ const char* appUsage() {
     return "usage: chatstory [--headless] [--frames N] [--screenshot FILE] [--window WxH]\n"
            "                 [--data-dir DIR] [--resources DIR] [--settings FILE]\n"
            "                 [--set KEY=VALUE] [--time-scale X] [--test-scene] [--jvm]\n"
+           "--time-scale X runs the clock X times faster; without --data-dir such a run keeps\n"
+           "its data in a folder of its own beside the default one (\"...-time-scaled\"), never\n"
+           "in the default folder\n"
            "keys: F9 sends the app to the background and back; F12 saves a screenshot";
+}
+
+std::string timeScaledDataDir(const std::string& defaultDir) {
+    std::string dir = defaultDir;
+    while (!dir.empty() && dir.back() == '/') dir.pop_back();
+    // The last fallback default is the working folder itself: a subfolder is then "beside"
+    // its store.db.
+    if (dir.empty() || dir == ".") return "./chatstory-time-scaled/";
+    return dir + "-time-scaled/";
 }
 
 bool parseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {

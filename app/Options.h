@@ -20,3 +20,8 @@ struct AppOptions {
 bool parseAppOptions(int argc, char** argv, AppOptions& out, std::string& error);
 
 const char* appUsage();
+
+// The writable folder of a run whose clock is scaled and that names no --data-dir: a folder
+// of its own beside the default one ("<default>-time-scaled/"), so that the stamps of a fast
+// clock never reach the player's own store.
+std::string timeScaledDataDir(const std::string& defaultDir);

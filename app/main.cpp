@@ -84,7 +84,14 @@ bool Program::setUp(int argc, char** argv) {
         log("app: the settings file named on the command line cannot be read");
         return false;
     }
-    if (!_o.dataDir.empty()) fileUtils().setWritablePath(_o.dataDir);
+    if (!_o.dataDir.empty()) {
+        fileUtils().setWritablePath(_o.dataDir);
+    } else if (_o.timeScale != 1.0) {
+        // A fast clock stamps future times; in the player's own store they would freeze every
+        // story on the next normal run until real time caught up.
+        fileUtils().setWritablePath(timeScaledDataDir(fileUtils().getWritablePath()));
+        log("app: --time-scale without --data-dir keeps its data in %s", fileUtils().getWritablePath().c_str());
+    }
     FontLibrary::instance().configure(settings());
     // --jvm: the Java side of the bridge runs in an embedded JVM (the desktop stand-in class);
     // without it every bridge operation gives its missing result.

@@ -62,6 +62,7 @@ std::string TalkLayer::shownText(const std::string& scriptBody) const {
 }
 
 std::string TalkLayer::iconPicture() const {
+    if (!_iconPath.empty()) return _iconPath;
     char path[64];
     std::snprintf(path, sizeof path, "character/icon/icon_%02d.png", _chara + 1);
     if (engine::fileUtils().isFileExist(path)) return path;

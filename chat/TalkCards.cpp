@@ -5,6 +5,7 @@
 #include "chat/TalkLayer.h"
 #include "engine/base/Log.h"
 #include "engine/base/Text.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/ProgressTimer.h"
@@ -247,7 +248,7 @@ int TalkLayer::createPopup(int y, int N, bool mode) {
     if (!list) return y + 660;
     std::string path = fmt("character/illust/illust_%02d_%02d.png", _chara + 1, N);
     engine::log("xxx imageString %s", path.c_str());
-    if (!engine::Sprite::create(path)) path = fmt("character/illust/illust_%02d_%02d.png", 2, 1);
+    if (!engine::fileUtils().isFileExist(path)) path = fmt("character/illust/illust_%02d_%02d.png", 2, 1);
     const PostParts parts = buildPost(this, list, listContentHeight(), y, 360, _chara, iconPicture(), _fontPath, true,
                                       [this, path, mode](engine::Ref* s) { popUpEditBtnCallback(s, path, mode); });
     postContent(list, path, parts);

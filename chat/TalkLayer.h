@@ -168,6 +168,8 @@ protected:
     int _panelSerial = 0;
     bool _building = false;
     std::string _fontPath;
+    // The icon picture of the build under way (the rule reads the file system once a build).
+    std::string _iconPath;
     engine::RefPtr<engine::TouchListenerOneByOne> _swipeListener;
 
     static TalkLayer* _instance;

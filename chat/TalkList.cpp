@@ -71,6 +71,7 @@ void TalkLayer::setupScrollView(bool rebuild) {
         if (pass > 1) list->removeAllChildren();
         _lastBuildPasses = pass;
         const int total = buildListPass();
+        _iconPath.clear();
         if (total == _cachedListHeight) break;
         _cachedListHeight = total;
         if (pass == kMaxBuildPasses) engine::log("list height not stable after %d passes", pass);
@@ -103,6 +104,8 @@ int TalkLayer::buildListPass() {
     _loguCounter = 0;
     _iconVersion = 1;
     _iconVariant = _data->getIconNum(_chara);
+    _iconPath.clear();
+    _iconPath = iconPicture();
 
     const int answered = _data->getAnswered(_chara);
     if (answered == 0) {

@@ -2,6 +2,9 @@
 
 #include "framework/CommonFunctionJni.h"
 
+#include "engine/base/Log.h"
+#include "engine/platform/Device.h"
+
 using bridge_jni::call;
 using bridge_jni::query;
 
@@ -245,7 +248,17 @@ std::string CommonFunction::getSavedDataJsonString() {
     return query<std::string>(*this, std::string(), "getSavedDataJsonString", "()Ljava/lang/String;");
 }
 
+bool CommonFunction::isWebAddress(const std::string& address) {
+    // The engine opens http, https and mailto addresses; of those only the mail scheme does
+    // not start with 'h'.
+    return engine::Device::isOpenableUrl(address) && (address[0] == 'h' || address[0] == 'H');
+}
+
 void CommonFunction::showWebSite(const std::string& address) {
+    if (!isWebAddress(address)) {
+        engine::log("bridge: refused to open an address that is not http or https");
+        return;
+    }
     call(*this, "showWebSite", "(Ljava/lang/String;)V", address);
 }
 

@@ -262,7 +262,12 @@ public:
     virtual void logAchieveLevelEvent(const std::string& level);
     virtual std::string getSavedDataJsonString();
     virtual void setDialogCallback(DialogCallback yes, DialogCallback no);
+    // Opens the address in the platform browser; anything but an http or https address (a
+    // missing text's key, another scheme) is refused and never reaches the Java side.
     virtual void showWebSite(const std::string& address);
+    // Whether `address` is an http or https address: the engine's openable-address check,
+    // without the mail scheme. Every path of the game that opens a web address asks this.
+    static bool isWebAddress(const std::string& address);
     virtual void showYNDialog(const std::string& title, const std::string& message,
                               const std::string& yes, const std::string& no);
     virtual float getStatusBar();  // always 0 on this platform

@@ -10,7 +10,7 @@ using engine::JavaBridge;
 
 namespace bridge_jni {
 
-const char* const kClassPath = "com/talvenorplay/gameengine/CommonFunction";
+const char* const kClassPath = JavaBridge::kAppClassPath;
 
 bool forward(CommonFunction& cf, engine::JavaResult& out, const char* name, const char* sig,
              std::initializer_list<engine::JavaArg> args) {

@@ -14,6 +14,8 @@
 namespace {
 
 const char* const kLocalSaveKeySetting = "store.localSaveKey";
+// What the check value deciphers to under the right key.
+const char* const kStoreKeyCheckText = "store key check 1";
 
 bool isPrintableAscii(const std::string& s) {
     for (char c : s) {
@@ -55,6 +57,7 @@ void DataManager::setLocalSaveKey(const std::string& key) {
 void DataManager::resetLocalSaveKey() {
     _localSaveKey.clear();
     _haveKey = false;
+    _keyMismatch = false;
 }
 
 const std::string& DataManager::localSaveKey() {
@@ -65,8 +68,33 @@ const std::string& DataManager::localSaveKey() {
         if (_localSaveKey.size() != 12 || !isPrintableAscii(_localSaveKey)) {
             engine::log("DataManager: the local-save key setting is not 12 printable ASCII characters");
         }
+        verifyStoreKey();
     }
     return _localSaveKey;
+}
+
+bool DataManager::verifyStoreKey() {
+    engine::KeyValueStore& s = store();
+    const std::string& key = _localSaveKey;
+    DataEncryptor* cipher = DataEncryptor::getInstance();
+    if (!s.has(kStoreKeyCheckKey)) {
+        s.setText(kStoreKeyCheckKey, cipher->encrypt(kStoreKeyCheckText, key));
+        if (_transactionDepth == 0) s.flush();
+        _keyMismatch = false;
+        return true;
+    }
+    if (cipher->decrypt(s.getText(kStoreKeyCheckKey), key) == kStoreKeyCheckText) {
+        _keyMismatch = false;
+        return true;
+    }
+    if (!_keyMismatch) {
+        engine::log("DataManager: the local-save key does not fit this store (a different key or a damaged "
+                    "check value). Nothing is written into the store in this run; the saved game is left as "
+                    "it is and changes are kept in memory only.");
+    }
+    _keyMismatch = true;
+    s.keepWritesInMemory();
+    return false;
 }
 
 // ---- primitives ----
@@ -78,7 +106,12 @@ void DataManager::saveDataLocal(const std::string& key, const std::string& value
     } else {
         s.setText(key, value);
     }
-    s.flush();
+    if (_transactionDepth == 0) s.flush();
+}
+
+void DataManager::commitTransaction() {
+    if (_transactionDepth == 0) return;
+    if (--_transactionDepth == 0) store().flush();
 }
 
 std::string DataManager::loadDataLocal(const std::string& key, const std::string& defaultValue,
@@ -132,7 +165,7 @@ void DataManager::saveData(const std::string& key, int value, bool encrypt) {
     saveDataLocal(key, std::to_string(value), encrypt);
 }
 
-void DataManager::saveData(const std::string& key, long value, bool encrypt) {
+void DataManager::saveData(const std::string& key, int64_t value, bool encrypt) {
     saveDataLocal(key, std::to_string(value), encrypt);
 }
 
@@ -156,10 +189,10 @@ int DataManager::loadData(const std::string& key, int defaultValue, bool decrypt
     return static_cast<int>(v);
 }
 
-long DataManager::loadData(const std::string& key, long defaultValue, bool decrypt) {
+int64_t DataManager::loadData(const std::string& key, int64_t defaultValue, bool decrypt) {
     int64_t v = 0;
     if (!readWhole(loadDataLocal(key, std::to_string(defaultValue), decrypt), v)) return -1;
-    return static_cast<long>(v);
+    return v;
 }
 
 float DataManager::loadData(const std::string& key, float defaultValue, bool decrypt) {
@@ -184,9 +217,9 @@ bool DataManager::loadData(const std::string& key, bool defaultValue, bool decry
     return v != 0;
 }
 
-long DataManager::migrateTypedKey(const std::string& key) {
+int64_t DataManager::migrateTypedKey(const std::string& key) {
     engine::KeyValueStore& s = store();
-    const long value = static_cast<long>(s.getInt64(key, 0));
+    const int64_t value = s.getInt64(key, 0);
     s.remove(key);
     saveData(key, value, false);
     return value;

@@ -1,6 +1,7 @@
 #pragma once
 // The persistence facade: every persisted value of the game goes through here as text,
-// enciphered unless the caller asks for plain text, and every write is flushed at once.
+// enciphered unless the caller asks for plain text, and every write is flushed at once (or,
+// inside a transaction, together with the others of that step when it ends).
 // Nothing is cached: each read goes to the engine's key-value store.
 #include <cstdint>
 #include <functional>
@@ -33,15 +34,16 @@ public:
     std::string loadData(const std::string& key, const char* defaultValue, bool decrypt);
 
     // Typed values, stored as their text forms: decimal whole numbers, floats with 7 and
-    // doubles with 16 significant digits, flags as "1" and "0". A text that does not read gives
+    // doubles with 16 significant digits (64-bit whole numbers are int64_t, never long: that is
+    // 32 bits on 32-bit phones), flags as "1" and "0". A text that does not read gives
     // -1 for whole numbers, 0 for float and double, and true for flags.
     void saveData(const std::string& key, int value, bool encrypt);
-    void saveData(const std::string& key, long value, bool encrypt);
+    void saveData(const std::string& key, int64_t value, bool encrypt);
     void saveData(const std::string& key, float value, bool encrypt);
     void saveData(const std::string& key, double value, bool encrypt);
     void saveData(const std::string& key, bool value, bool encrypt);
     int loadData(const std::string& key, int defaultValue, bool decrypt);
-    long loadData(const std::string& key, long defaultValue, bool decrypt);
+    int64_t loadData(const std::string& key, int64_t defaultValue, bool decrypt);
     float loadData(const std::string& key, float defaultValue, bool decrypt);
     double loadData(const std::string& key, double defaultValue, bool decrypt);
     bool loadData(const std::string& key, bool defaultValue, bool decrypt);
@@ -58,12 +60,36 @@ public:
     // Migration of a key that an earlier build stored as a typed integer: reads the typed value
     // (64-bit, default 0), deletes the key, writes the value back as plain text and returns it.
     // Owners call it after a plain whole-number read gave -1.
-    long migrateTypedKey(const std::string& key);
+    int64_t migrateTypedKey(const std::string& key);
+
+    // A story step (a message arrival, an answer, a retry) writes several keys; a process
+    // killed between them would leave a state no code expects. Writes between begin and the
+    // matching commit go into one store commit: all of them or none survive. Transactions
+    // nest; only the outermost commit flushes.
+    void beginTransaction() { ++_transactionDepth; }
+    void commitTransaction();
+    bool inTransaction() const { return _transactionDepth > 0; }
+    class Transaction {
+    public:
+        Transaction() { DataManager::getInstance()->beginTransaction(); }
+        ~Transaction() { DataManager::getInstance()->commitTransaction(); }
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+    };
 
     // The local-save key. Read from the settings on first use; tests may set it directly.
     void setLocalSaveKey(const std::string& key);
     // Forgets the key, so that the next enciphered access reads the setting again.
     void resetLocalSaveKey();
+
+    // The store keeps a check value enciphered under its key (kStoreKeyCheckKey), written
+    // the first time a key meets a store without one. A key that does not decipher it would
+    // read every enciphered value as empty and write those empty values back: the store is
+    // then left as it is on disk for the whole run (changes stay in memory) and the log says
+    // so. Runs when the key is first read from the settings; true when the key fits.
+    static constexpr const char* kStoreKeyCheckKey = "StoreKeyCheck";
+    bool verifyStoreKey();
+    bool storeKeyMismatch() const { return _keyMismatch; }
 
     // ---- cloud snapshot (DataManagerCloud.cpp) ----
     // The whole store saved as one named snapshot through the game-services plug-in together
@@ -115,6 +141,8 @@ private:
 
     std::string _localSaveKey;
     bool _haveKey = false;
+    int _transactionDepth = 0;
+    bool _keyMismatch = false;
 
     bool _cloudSave = false;
     bool _restored = false;

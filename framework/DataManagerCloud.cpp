@@ -65,7 +65,7 @@ void DataManager::loadDataFromCloud(int code) {
 
 void DataManager::onTimeUpdated(SmartTime) {
     if (_savePending) {
-        saveData(kLastCloudSaveTimeKey, static_cast<long>(TimeManager::getInstance()->getTime().value), true);
+        saveData(kLastCloudSaveTimeKey, static_cast<int64_t>(TimeManager::getInstance()->getTime().value), true);
         _cloudCode = engine::random().uniformInt(0, 999999);
         saveData(kCloudCodeKey, static_cast<int>(_cloudCode), true);
         saveDataCloud(kCloudSnapshotName, CommonFunction::getInstance()->getSavedDataJsonString());

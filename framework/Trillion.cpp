@@ -208,13 +208,13 @@ void Trillion::addScore(int64_t amount, bool doSave) {
 void Trillion::saveLocalTime() {
     // Kept as a 64-bit number: a 32-bit epoch would stop reading in 2038 and every start would
     // then credit the maximum absence. The decimal text is the same, so older stores read.
-    store().saveData(kKeyLocalTime, static_cast<long>(engine::clock().nowEpoch()), true);
+    store().saveData(kKeyLocalTime, static_cast<int64_t>(engine::clock().nowEpoch()), true);
     store().saveData(kKeyFeverTime, _feverTime, true);
     saveCounter(kKeyTotalTime, _totalTime);
 }
 
 int64_t Trillion::loadLocalTime() {
-    _localTime = store().loadData(kKeyLocalTime, 0L, true);
+    _localTime = store().loadData(kKeyLocalTime, int64_t{0}, true);
     _feverTime = store().loadData(kKeyFeverTime, 0.0f, true);
     _totalTime = loadCounter(kKeyTotalTime);
     if (_localTime == 0) return 0;

@@ -52,9 +52,9 @@ void relay(std::atomic<L*> Game::*member, F call) {
 
 // A plain whole-number key that an earlier build may have left as a typed integer: a plain read
 // of -1 is followed by the typed read, the removal of the typed entry and a plain rewrite.
-long loadMigratedLong(const char* key) {
+int64_t loadMigratedLong(const char* key) {
     DataManager* data = DataManager::getInstance();
-    long value = data->loadData(key, 0L, false);
+    const int64_t value = data->loadData(key, int64_t{0}, false);
     if (value != -1) return value;
     return data->migrateTypedKey(key);
 }
@@ -209,22 +209,24 @@ void Game::startProcess() {
 void Game::stopProcess() { processing = false; }
 
 void Game::showSocialMediaPromotion() {
-    long count = loadMigratedLong("KEY_SOCIAL_MEDIA_PROMOTION_SHOW_COUNT");
+    int64_t count = loadMigratedLong("KEY_SOCIAL_MEDIA_PROMOTION_SHOW_COUNT");
     if (count >= 3) return;
-    const long now = static_cast<long>(engine::clock().nowEpoch());
-    long last = loadMigratedLong("KEY_SOCIAL_MEDIA_PROMOTION_TIME");
+    const int64_t now = engine::clock().nowEpoch();
+    int64_t last = loadMigratedLong("KEY_SOCIAL_MEDIA_PROMOTION_TIME");
     DataManager* data = DataManager::getInstance();
     if (last == 0) {
         // The first return to the foreground only starts the clock.
         data->saveData("KEY_SOCIAL_MEDIA_PROMOTION_TIME", now, false);
         return;
     }
-    if (now - last < (count + 1) * 86400L) return;
+    if (now - last < (count + 1) * int64_t{86400}) return;
     data->saveData("KEY_SOCIAL_MEDIA_PROMOTION_SHOW_COUNT", static_cast<int>(count + 1), false);
     data->saveData("KEY_SOCIAL_MEDIA_PROMOTION_TIME", now, false);
+    // The Java side opens the alert's address; a missing text would hand it the key instead.
+    std::string page = text("URL_SOCIAL_MEDIA_PROMOTION_PAGE");
+    if (!CommonFunction::isWebAddress(page)) page.clear();
     CommonFunction::getInstance()->showAlert(text("TEXT_APP_NAME_ANDROID"), text("TEXT_SOCIAL_MEDIA_PROMOTION_MESSAGE"),
-                                             text("TEXT_CANCEL"), text("TEXT_OK"),
-                                             text("URL_SOCIAL_MEDIA_PROMOTION_PAGE"));
+                                             text("TEXT_CANCEL"), text("TEXT_OK"), page);
 }
 
 void Game::shareCap() {
@@ -253,7 +255,7 @@ void Game::shareCapscreen(bool succeeded, const std::string&) {
 void Game::review() {
     const std::string host = engine::settings().getString("links.storeHost", "");
     const std::string url = host + "/store/apps/details?id=" + CommonFunction::getInstance()->getPackageName();
-    engine::device().openURL(url);
+    if (CommonFunction::isWebAddress(url)) engine::device().openURL(url);
     if (::StoreReviewListener* l = storeReviewListener.load(std::memory_order_acquire)) l->onReviewAccepted();
 }
 

@@ -86,7 +86,7 @@ void LayerManager::setMainNode(engine::Node* node) {
 
 bool LayerManager::isTalkLayer() const { return _talkLayer->isVisible(); }
 bool LayerManager::isProfile2Layer() const { return _profile2Layer->isVisible(); }
-bool LayerManager::isVideoLayer() const { return _videoLayer->isVisible(); }
+bool LayerManager::isVideoLayer() const { return _videoLayer->isShowing(); }
 bool LayerManager::isGiftLayer() const { return _giftLayer->isVisible(); }
 bool LayerManager::isCompleteLayer() const { return _completeLayer->isVisible(); }
 
@@ -188,6 +188,8 @@ void LayerManager::showCompleteStory(bool reveal) {
 
 void LayerManager::showCompleteProfile2(int chara) {
     engine::log("completeProfile2 %d", chara);
+    // With nothing complete the screen has nothing to show and stays hidden.
+    if (GameDataManager::getInstance()->getUnlockAllProfile2Num() == 0) return;
     _completeLayer->showCompleteProfile2(chara);
     _completeLayer->setVisible(true);
     if (chara >= 0 && chara <= 9) {

@@ -1,5 +1,6 @@
 #include "game/StartScene.h"
 
+#include <cinttypes>
 #include <cstdio>
 
 #include "engine/base/Clock.h"
@@ -82,7 +83,7 @@ void StartScene::confirmBtnCallback() {
     data->saveData("startDate", std::string(buf), true);
     std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
     data->saveData("startTime_" + _gender, std::string(buf), true);
-    std::snprintf(buf, sizeof buf, "%ld", static_cast<long>(engine::clock().nowEpoch()));
+    std::snprintf(buf, sizeof buf, "%" PRId64, static_cast<int64_t>(engine::clock().nowEpoch()));
     data->saveData("FirstPlayTime_" + _gender, std::string(buf), true);
     data->saveData("gender", "F", true);
 

@@ -64,7 +64,7 @@ std::string VEXIL::buildBody(const std::string& pn, const std::string& pv, const
 
 int64_t VEXIL::loadDeviceId() {
     DataManager* data = DataManager::getInstance();
-    long id = data->loadData("device_id", 0L, false);
+    const int64_t id = data->loadData("device_id", int64_t{0}, false);
     if (id != -1) return id;
     return data->migrateTypedKey("device_id");
 }
@@ -106,7 +106,7 @@ void VEXIL::onHttpRequestCompleted(const engine::HttpResponse& response) {
     auto id = doc.FindMember("USERID");
     // Only a positive whole number that fits 64 bits is an id; anything else keeps the stored one.
     if (id != doc.MemberEnd() && id->value.IsInt64() && id->value.GetInt64() > 0) {
-        DataManager::getInstance()->saveData("device_id", static_cast<long>(id->value.GetInt64()), false);
+        DataManager::getInstance()->saveData("device_id", static_cast<int64_t>(id->value.GetInt64()), false);
     }
     if (doc.HasMember("DIALOGAD")) AdsManager::getInstance()->setHasDialogAds(true);
     _loggedIn = true;

@@ -228,7 +228,11 @@ void GameDataManager::lockFullName(int c) { if (auto* m = at(c)) m->lockFullName
 // ---- player-wide values ----
 
 int GameDataManager::getMyIconNum() { return store().loadData("MY_ICON_NUM", 1, true); }
-void GameDataManager::updateMyIcon(int count) { store().saveData("MY_ICON_NUM", count, true); }
+void GameDataManager::updateMyIcon(int count) {
+    // Replaying an earlier story shows a lower avatar number again; unlocked avatars stay.
+    if (count <= getMyIconNum()) return;
+    store().saveData("MY_ICON_NUM", count, true);
+}
 int GameDataManager::getMyIconInUse() { return store().loadData("MY_ICON_IN_USE", 1, true); }
 void GameDataManager::setMyIconInUse(int icon) { store().saveData("MY_ICON_IN_USE", icon, true); }
 

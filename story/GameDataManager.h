@@ -114,6 +114,8 @@ public:
 
     // ---- player-wide values ----
     int getMyIconNum();
+    // Raises the number of the player's unlocked avatars to `count`; a lower number (or 0)
+    // changes nothing.
     void updateMyIcon(int count);
     int getMyIconInUse();
     void setMyIconInUse(int icon);

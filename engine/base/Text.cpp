@@ -1,8 +1,16 @@
 #include "engine/base/Text.h"
 
+#include <cerrno>
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <string>
+
+#include <locale.h>
+#include <stdlib.h>
 
 namespace engine {
 
@@ -247,17 +255,74 @@ IntParse parseIntPrefix(std::string_view text, int64_t minValue, int64_t maxValu
     return r;
 }
 
+namespace {
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool startsWithNoCase(std::string_view text, size_t at, std::string_view word) {
+    if (text.size() - at < word.size()) return false;
+    for (size_t k = 0; k < word.size(); ++k) {
+        char c = text[at + k];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != word[k]) return false;
+    }
+    return true;
+}
+
+// The C locale of the conversion; every other part of the number (its extent, the sign, the
+// decimal point) is decided by our own scanner, so nothing of the process locale leaks in.
+double convertDecimal(const char* text, bool& outOfRange) {
+    errno = 0;
+#if defined(__ANDROID__)
+    // The phone's C library knows only the C locale: its strtod always reads a '.'.
+    double v = std::strtod(text, nullptr);
+#else
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    double v = strtod_l(text, nullptr, cLocale);
+#endif
+    outOfRange = errno == ERANGE;
+    return v;
+}
+}  // namespace
+
 FloatParse parseFloatPrefix(std::string_view text) {
     FloatParse r;
     size_t i = 0;
     const bool negative = skipBlanksAndSign(text, i);
-    // from_chars takes no '+' and would accept a second '-': hand it the unsigned part only.
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) return r;
-    double v = 0;
-    auto res = std::from_chars(text.data() + i, text.data() + text.size(), v, std::chars_format::general);
-    if (res.ptr == text.data() + i) return r;
-    r.consumed = static_cast<size_t>(res.ptr - text.data());
-    if (res.ec == std::errc::result_out_of_range) return r;
+    const size_t start = i;
+
+    if (startsWithNoCase(text, i, "inf") || startsWithNoCase(text, i, "nan")) {
+        const bool isNan = startsWithNoCase(text, i, "nan");
+        i += 3;
+        if (!isNan && startsWithNoCase(text, i, "inity")) i += 5;
+        r.consumed = i;
+        const double v = isNan ? std::numeric_limits<double>::quiet_NaN() : std::numeric_limits<double>::infinity();
+        r.value = negative ? -v : v;
+        r.ok = true;
+        return r;
+    }
+
+    // Digits, an optional fraction, then an exponent only when digits follow its 'e'.
+    size_t digits = 0;
+    while (i < text.size() && isDigit(text[i])) ++i, ++digits;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && isDigit(text[i])) ++i, ++digits;
+    }
+    if (digits == 0) return r;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        size_t e = i + 1;
+        if (e < text.size() && (text[e] == '+' || text[e] == '-')) ++e;
+        if (e < text.size() && isDigit(text[e])) {
+            while (e < text.size() && isDigit(text[e])) ++e;
+            i = e;
+        }
+    }
+    r.consumed = i;
+    const std::string number(text.substr(start, i - start));
+    bool outOfRange = false;
+    const double v = convertDecimal(number.c_str(), outOfRange);
+    if (outOfRange && (std::isinf(v) || v == 0.0)) return r;
     r.value = negative ? -v : v;
     r.ok = true;
     return r;

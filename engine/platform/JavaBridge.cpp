@@ -37,6 +37,26 @@ struct AttachGuard {
 };
 thread_local AttachGuard t_attach;
 
+// Loads `classPath` through the cached application class loader; null (exception cleared,
+// logged only when `quiet` is off) when there is none or it does not know the class.
+jclass loadThroughCachedLoader(JNIEnv* e, const std::string& classPath, bool quiet) {
+    std::lock_guard<std::mutex> lock(g_loaderMutex);
+    if (!g_loader || !g_loadClass) return nullptr;
+    std::string dotted = classPath;
+    for (auto& ch : dotted) {
+        if (ch == '/') ch = '.';
+    }
+    jstring name = JavaBridge::newString(e, dotted);
+    if (!name) return nullptr;
+    jobject loaded = e->CallObjectMethod(g_loader, g_loadClass, name);
+    e->DeleteLocalRef(name);
+    if (quiet ? (e->ExceptionCheck() && (e->ExceptionClear(), true)) : JavaBridge::checkException(e)) {
+        if (loaded) e->DeleteLocalRef(loaded);
+        return nullptr;
+    }
+    return static_cast<jclass>(loaded);
+}
+
 // Parameter and return types of a method signature: one letter each ('L' for any object,
 // '[' for arrays); false for a malformed signature.
 bool parseSignature(const std::string& sig, std::string& params, char& ret, bool& retIsString) {
@@ -226,21 +246,29 @@ jclass JavaBridge::findClass(JNIEnv* e, const std::string& classPath) {
         }
         return c;
     }
+    // A thread that we attached has no Java frames: FindClass would search the system class
+    // path only, so the app's loader goes first there.
+    if (t_attach.vm) {
+        if (jclass c = loadThroughCachedLoader(e, classPath, true)) return c;
+    }
     jclass c = e->FindClass(classPath.c_str());
     if (!checkException(e) && c) return c;
     if (c) e->DeleteLocalRef(c);
+    return loadThroughCachedLoader(e, classPath, false);
+}
+
+void JavaBridge::forgetClassLoader() {
+    JNIEnv* e = env();
     std::lock_guard<std::mutex> lock(g_loaderMutex);
-    if (!g_loader || !g_loadClass) return nullptr;
-    std::string dotted = classPath;
-    for (auto& ch : dotted) {
-        if (ch == '/') ch = '.';
-    }
-    jstring name = newString(e, dotted);
-    if (!name) return nullptr;
-    jobject loaded = e->CallObjectMethod(g_loader, g_loadClass, name);
-    e->DeleteLocalRef(name);
-    if (checkException(e)) return nullptr;
-    return static_cast<jclass>(loaded);
+    if (g_loader && e) e->DeleteGlobalRef(g_loader);
+    g_loader = nullptr;
+    g_loadClass = nullptr;
+}
+
+int32_t JavaBridge::onLoad(JavaVM* vm) {
+    setVM(vm);
+    if (!cacheClassLoader(kAppClassPath)) engine::log("java: the app's class loader is not available");
+    return JNI_VERSION_1_6;
 }
 
 bool JavaBridge::cacheClassLoader(const std::string& classPath) {
@@ -433,6 +461,11 @@ JNIEnv* JavaBridge::env() { return nullptr; }
 void JavaBridge::setClassFinder(ClassFinder) {}
 jclass JavaBridge::findClass(JNIEnv*, const std::string&) { return nullptr; }
 bool JavaBridge::cacheClassLoader(const std::string&) { return false; }
+void JavaBridge::forgetClassLoader() {}
+int32_t JavaBridge::onLoad(JavaVM* vm) {
+    setVM(vm);
+    return 0;
+}
 bool JavaBridge::getStaticMethodInfo(JniMethodInfo& info, const std::string&, const std::string&, const std::string&) {
     info = JniMethodInfo();
     return false;

@@ -106,6 +106,14 @@ public:
     static jclass findClass(JNIEnv* env, const std::string& classPath);
     // Keeps a global reference to the class loader of `classPath` for the default finder.
     static bool cacheClassLoader(const std::string& classPath);
+    // Drops the cached class loader (tests).
+    static void forgetClassLoader();
+    // The app's own Java class. Its class loader is the one that sees the app's classes: a
+    // thread attached natively finds only the system classes through FindClass.
+    static constexpr const char* kAppClassPath = "com/talvenorplay/gameengine/CommonFunction";
+    // What JNI_OnLoad does: keeps the VM and, while the loading thread still sees the app's
+    // classes, caches their class loader for lookups on natively attached threads.
+    static int32_t onLoad(JavaVM* vm);
 
     static bool getStaticMethodInfo(JniMethodInfo& info, const std::string& classPath, const std::string& name,
                                     const std::string& signature);

@@ -48,3 +48,32 @@ TEST(DesktopRun, FirstRunShowsTheLanguageChoice) {
     EXPECT_GT(lit, 100);
     fs::remove_all(dir);
 }
+
+TEST(DesktopRun, ScaledClockKeepsOutOfTheDefaultDataFolder) {
+    const fs::path program = fs::current_path() / "app" / "chatstory";
+    if (!fs::exists(program)) GTEST_SKIP() << "the desktop program is not built";
+    const fs::path dir = fs::temp_directory_path() / ("chatstory-scaled-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    const fs::path defaultDir = dir / "default";
+    const std::string base = quote(program.string()) + " --headless --frames 5 --set " +
+                             quote("storage.writableFolder=" + defaultDir.string());
+    auto run = [&](const std::string& flags) {
+        const std::string cmd = base + " " + flags + " >> " + quote((dir / "log").string()) + " 2>&1";
+        return std::system(cmd.c_str());
+    };
+    fs::create_directories(dir);
+
+    ASSERT_EQ(run("--time-scale 60"), 0);
+    EXPECT_FALSE(fs::exists(defaultDir / "store.db")) << "the player's own store stays untouched";
+    EXPECT_TRUE(fs::exists(dir / "default-time-scaled" / "store.db"));
+
+    // A named data folder is used as named, scaled clock or not.
+    ASSERT_EQ(run("--time-scale 60 --data-dir " + quote((dir / "named").string())), 0);
+    EXPECT_TRUE(fs::exists(dir / "named" / "store.db"));
+    EXPECT_FALSE(fs::exists(defaultDir / "store.db"));
+
+    // A run at real speed keeps using the default folder.
+    ASSERT_EQ(run(""), 0);
+    EXPECT_TRUE(fs::exists(defaultDir / "store.db"));
+    fs::remove_all(dir);
+}

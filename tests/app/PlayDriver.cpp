@@ -18,6 +18,7 @@
 #include "game/LayerManager.h"
 #include "framework/SmartButton.h"
 #include "home/MainLayer.h"
+#include "viewers/OpeningScene.h"
 #include "home/ProfileLayer.h"
 #include "framework/DataManager.h"
 #include "story/GameDataManager.h"
@@ -156,7 +157,25 @@ bool Player::pickLanguage(int button) {
     return true;
 }
 
+// Taps the prologue's pages on until `done` holds or the prologue is gone.
+bool Player::tapPrologueUntil(const std::function<bool()>& done, int maxTaps) {
+    for (int i = 0; i < maxTaps; ++i) {
+        if (done()) return true;
+        OpeningScene* prologue = OpeningScene::getInstance();
+        if (!prologue || prologue->getParent() == nullptr) return done();
+        SmartButton* tapArea = prologue->getNextPageButton();
+        if (tapArea && tapArea->isEnabled() && tapArea->isVisibleInTree()) tapNode(tapArea);
+        _hands.wait(0.3f);
+    }
+    return done();
+}
+
 bool Player::enterName(const std::string& name) {
+    tapPrologueUntil([] {
+        OpeningScene* prologue = OpeningScene::getInstance();
+        engine::Node* frame = prologue ? prologue->getNameFrame() : nullptr;
+        return frame && frame->getChildrenCount() > 0;
+    }, 200);
     std::vector<engine::Node*> boxes =
         engine::findAll(scene(), [](engine::Node* n) { return dynamic_cast<engine::ui::EditBox*>(n) != nullptr; });
     if (boxes.empty()) return fail("no name box in the prologue");
@@ -166,6 +185,10 @@ bool Player::enterName(const std::string& name) {
     engine::Node* confirm = engine::findByPicture(scene(), "btn_name_off.png");
     if (!confirm) return fail("no confirm button in the prologue");
     tapNode(confirm);
+    _hands.wait(0.8f);
+    // The prologue goes on after the name to its last page, then hands over to the home screen.
+    if (!tapPrologueUntil([] { return MainLayer::getInstance() != nullptr; }, 200))
+        return fail("the prologue did not hand over to the home screen");
     _hands.wait(0.8f);
     return true;
 }

@@ -135,6 +135,7 @@ public:
 
 private:
     bool fail(const std::string& why);
+    bool tapPrologueUntil(const std::function<bool()>& done, int maxTaps);
     // Taps the full-screen player (story or video) on screen until it closes.
     bool tapThroughPlayer(bool (*showing)(), const char* what);
 

@@ -15,6 +15,7 @@
 #include "engine/testing/TreeQuery.h"
 #include "engine/ui/EditBox.h"
 #include "home/MainLayer.h"
+#include "home/ProfileLayer.h"
 #include "game/AppLifecycle.h"
 #include "story/GameDataManager.h"
 #include "game/GameFixture.h"
@@ -86,6 +87,12 @@ protected:
         }
     }
 
+    static bool isInRunningScene(engine::Node* n) {
+        engine::Node* scene = engine::Director::getInstance()->getRunningScene();
+        while (n && n != scene) n = n->getParent();
+        return n != nullptr;
+    }
+
     std::set<std::string> missing;
 };
 
@@ -127,13 +134,34 @@ TEST_F(GameRun, EveryScreenFindsItsPicturesInEachPictureLanguage) {
 
         playAllStoriesInTheirChats();
 
+        // Back to the home screen, then every profile page is opened and closed again by its
+        // back button, as a player would. The open guard refuses a page while another one
+        // shows, so each opening must make a new page of its own.
         LayerManager& lm = *LayerManager::getInstance();
-        for (int c = 0; c < 10; ++c) {
-            lm.showProfileLayer(false, c);
-            app->advance(1.0f);
-        }
-        lm.showProfileLayer(true, -1);
+        engine::Node* chatBack = engine::findByPicture(lm.talkLayer(), "talk/btn_back.png");
+        ASSERT_NE(chatBack, nullptr);
+        app->tapNode(chatBack);
         app->advance(1.0f);
+        ASSERT_FALSE(lm.talkLayer()->isVisible());
+        engine::WeakRef<engine::Node> previous;
+        for (int c = -1; c < 10; ++c) {
+            SCOPED_TRACE(c < 0 ? std::string("the player's page") : "the page of character " + std::to_string(c));
+            lm.showProfileLayer(c < 0, c);
+            app->advance(1.0f);
+            ASSERT_NE(ProfileLayer::getInstance(), nullptr);
+            engine::Node* page = ProfileLayer::getInstance()->rootNode.get();
+            ASSERT_NE(page, nullptr) << "the page did not open";
+            ASSERT_TRUE(isInRunningScene(page));
+            ASSERT_NE(page, previous.get()) << "a page of its own, not the one before";
+            engine::Node* back = engine::findByPicture(page, "btn_back.png");
+            ASSERT_NE(back, nullptr) << engine::dumpTree(page);
+            previous = page;
+            app->tapNode(back);
+            app->advance(1.0f);
+            engine::Node* left = previous.get();
+            ASSERT_TRUE(!left || !isInRunningScene(left) || left->getChildrenCount() == 0)
+                << "the back button closes the page";
+        }
         lm.showCompleteStory(true);
         app->advance(2.0f);
         lm.showPopupComplete();

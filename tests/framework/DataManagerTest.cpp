@@ -35,7 +35,7 @@ TEST_F(DataManagerTest, TextFormsAreStoredEnciphered) {
         std::string text;
     };
     dm().saveData("i", -42, true);
-    dm().saveData("l", 1700000000123L, true);
+    dm().saveData("l", int64_t{1700000000123}, true);
     dm().saveData("fl", 1e7f, true);
     dm().saveData("fone", 1.0f, true);
     dm().saveData("d", 3.141592652345678, true);
@@ -51,7 +51,7 @@ TEST_F(DataManagerTest, TextFormsAreStoredEnciphered) {
         EXPECT_EQ(_store.getText(c.key), cipherOf(c.text)) << c.key;
     }
     EXPECT_EQ(dm().loadData("i", 0, true), -42);
-    EXPECT_EQ(dm().loadData("l", 0L, true), 1700000000123L);
+    EXPECT_EQ(dm().loadData("l", int64_t{0}, true), int64_t{1700000000123});
     EXPECT_DOUBLE_EQ(dm().loadData("d", 0.0, true), 3.141592652345678);
     EXPECT_FALSE(dm().loadData("bf", true, true));
     EXPECT_TRUE(dm().loadData("bt", false, true));
@@ -63,7 +63,7 @@ TEST_F(DataManagerTest, TextFormsAreStoredEnciphered) {
 
 TEST_F(DataManagerTest, AbsentKeysGiveTheirDefaults) {
     EXPECT_EQ(dm().loadData("none", 7, true), 7);
-    EXPECT_EQ(dm().loadData("none", 5000000000L, true), 5000000000L);
+    EXPECT_EQ(dm().loadData("none", int64_t{5000000000}, true), int64_t{5000000000});
     EXPECT_TRUE(dm().loadData("none", true, true));
     EXPECT_FALSE(dm().loadData("none", false, true));
     EXPECT_EQ(dm().loadData("none", std::string("dflt"), true), "dflt");
@@ -89,7 +89,7 @@ TEST_F(DataManagerTest, TextsThatDoNotRead) {
     struct Case {
         const char* stored;  // plain text in the store
         int asInt;
-        long asLong;
+        int64_t asLong;
         float asFloat;
         bool asBool;
     };
@@ -101,7 +101,7 @@ TEST_F(DataManagerTest, TextsThatDoNotRead) {
         {"false", -1, -1, 0.0f, true},
         {"0", 0, 0, 0.0f, false},
         {"2", 2, 2, 2.0f, true},
-        {"99999999999", -1, 99999999999L, 99999999999.0f, true},
+        {"99999999999", -1, int64_t{99999999999}, 99999999999.0f, true},
         {"99999999999999999999", -1, -1, 1e20f, true},
         {"2.5e3", 2, 2, 2500.0f, true},
         {"1e999", 1, 1, 0.0f, true},  // beyond the range: does not read
@@ -111,7 +111,7 @@ TEST_F(DataManagerTest, TextsThatDoNotRead) {
     for (const Case& c : cases) {
         _store.setText("v", c.stored);
         EXPECT_EQ(dm().loadData("v", 77, false), c.asInt) << c.stored;
-        EXPECT_EQ(dm().loadData("v", 77L, false), c.asLong) << c.stored;
+        EXPECT_EQ(dm().loadData("v", int64_t{77}, false), c.asLong) << c.stored;
         EXPECT_FLOAT_EQ(dm().loadData("v", 77.0f, false), c.asFloat) << c.stored;
         EXPECT_EQ(dm().loadData("v", false, false), c.asBool) << c.stored;
     }
@@ -126,7 +126,7 @@ TEST_F(DataManagerTest, DamagedCiphertextsGiveTheFailureValues) {
     // Plain or damaged text read with decryption: the failure values.
     _store.setText("junk", "not a ciphertext");
     EXPECT_EQ(dm().loadData("junk", 5, true), -1);
-    EXPECT_EQ(dm().loadData("junk", 5L, true), -1);
+    EXPECT_EQ(dm().loadData("junk", int64_t{5}, true), -1);
     EXPECT_TRUE(dm().loadData("junk", false, true));
     EXPECT_EQ(dm().loadData("junk", std::string("d"), true), "");
     // Another key cannot read the values.
@@ -169,10 +169,10 @@ TEST_F(DataManagerTest, EveryWriteIsCommitted) {
 TEST_F(DataManagerTest, TypedIntegerMigrationKeeps64Bits) {
     _store.setInt("device_id", 5000000000LL);
     // The text read of a typed entry is empty, so the plain read fails and the owner migrates.
-    ASSERT_EQ(dm().loadData("device_id", -1L, false), -1);
-    EXPECT_EQ(dm().migrateTypedKey("device_id"), 5000000000L);
+    ASSERT_EQ(dm().loadData("device_id", int64_t{-1}, false), -1);
+    EXPECT_EQ(dm().migrateTypedKey("device_id"), int64_t{5000000000});
     EXPECT_EQ(_store.getText("device_id"), "5000000000");
-    EXPECT_EQ(dm().loadData("device_id", -1L, false), 5000000000L);
+    EXPECT_EQ(dm().loadData("device_id", int64_t{-1}, false), int64_t{5000000000});
     // An absent key migrates to 0.
     EXPECT_EQ(dm().migrateTypedKey("nothing"), 0);
     EXPECT_EQ(_store.getText("nothing"), "0");

@@ -48,6 +48,19 @@ TEST_F(HubServicesTest, StorePageAndReviewListener) {
     game->setStoreReviewListener(nullptr);
 }
 
+TEST_F(HubServicesTest, StorePageOpensOnlyAsAWebAddress) {
+    Game* game = Game::getInstance();
+    for (const char* host : {"", "mailto:shop@example.com?x=", "file://"}) {
+        engine::settings().setString("links.storeHost", host);
+        engine::device().clearRecords();
+        game->review();
+        EXPECT_TRUE(engine::device().openedUrls().empty()) << host;
+    }
+    engine::settings().setString("links.storeHost", "https://store.example.com");
+    game->review();
+    ASSERT_EQ(engine::device().openedUrls().size(), 1u);
+}
+
 TEST_F(HubServicesTest, StartUpInitialisesOnce) {
     Game* game = Game::getInstance();
     if (game->instanceInitialized) GTEST_SKIP() << "the hub was started by an earlier test of this process";

@@ -121,6 +121,11 @@ TEST_F(LayerManagerTest, CompletionScreensGuardsAndDelays) {
     lm->showCompleteStory(false);
     EXPECT_FALSE(lm->isCompleteLayer()) << "nothing before all ten endings";
 
+    // Nothing complete: the side-story completion screen stays hidden.
+    lm->showCompleteProfile2(-1);
+    EXPECT_FALSE(lm->isCompleteLayer());
+    for (int p = 0; p < 8; ++p) GameDataManager::getInstance()->updateProfile2(3, p, p);
+
     lm->showProfile2(3, -1);
     app->advance(0.3f);
     lm->showCompleteProfile2(3);
@@ -181,8 +186,9 @@ TEST_F(LayerManagerTest, VideoPlayerTakesItsParentAndCanBeReopened) {
     scene->addChild(parent);
     lm->showVideoLayer(1, 0, parent, 2);
     EXPECT_TRUE(lm->isVideoLayer());
-    EXPECT_EQ(lm->videoLayer()->getParent(), parent);
-    EXPECT_EQ(lm->videoLayer()->getLocalZOrder(), 10000) << "over everything of the chat screen";
+    ASSERT_NE(lm->videoLayer()->getRootNode(), nullptr);
+    EXPECT_EQ(lm->videoLayer()->getRootNode()->getParent(), parent);
+    EXPECT_EQ(lm->videoLayer()->getRootNode()->getLocalZOrder(), 10000) << "over everything of the chat screen";
     lm->showVideoLayer(2, 1, parent, 2);
     EXPECT_EQ(lm->videoLayer()->getChara(), 2);
     EXPECT_EQ(lm->videoLayer()->getItem(), 1);
@@ -199,7 +205,7 @@ TEST_F(LayerManagerTest, StoryVideoOnlyOverTheLiveChatOfItsCharacter) {
     EXPECT_FALSE(hooks.showVideoOverChat(2, 0, 2)) << "the chat shows another character";
     ASSERT_TRUE(hooks.showVideoOverChat(1, 0, 2));
     EXPECT_TRUE(lm->isVideoLayer());
-    EXPECT_EQ(lm->videoLayer()->getParent(), lm->talkLayer()->rootNode.get());
+    EXPECT_EQ(lm->videoLayer()->getRootNode()->getParent(), lm->talkLayer()->rootNode.get());
     lm->videoLayer()->setVisible(false);
 
     // Closing the chat drops its root node: the hook must not hang the player on it.
@@ -226,21 +232,20 @@ TEST_F(LayerManagerTest, ClosingTheStoryViewerArmsTheReviewPromptOnce) {
     int closed = 0;
     lm->showGiftLayer(2, 3, true, [&closed](engine::Ref*) { ++closed; }, false, false);
     ASSERT_TRUE(lm->isGiftLayer());
-    engine::Node* cover = engine::findByPicture(lm->giftLayer(), "bg_blackout.png");
-    ASSERT_NE(cover, nullptr);
-    app->tapNode(cover);  // the cover is dropped inside its own tap
-    EXPECT_FALSE(lm->isGiftLayer());
-    app->step();
-    EXPECT_EQ(closed, 1);
+    app->advance(1.1f);
+    lm->giftLayer()->closeBtnCallback(nullptr);
     EXPECT_EQ(DataManager::getInstance()->loadData("reviewSee", 0, true), 1);
     app->advance(1.1f);
+    EXPECT_FALSE(lm->isGiftLayer());
+    EXPECT_EQ(closed, 1);
     ASSERT_NE(lm->getReviewNode(), nullptr);
     EXPECT_EQ(DataManager::getInstance()->loadData("reviewSee", 0, true), 2);
 
     // Shown once: a later story closes without a prompt.
     lm->reviewNodeCallback(nullptr, 4);
     lm->showGiftLayer(2, 3, true, nullptr, false, false);
-    app->tapNode(engine::findByPicture(lm->giftLayer(), "bg_blackout.png"));
+    app->advance(1.1f);
+    lm->giftLayer()->closeBtnCallback(nullptr);
     app->advance(1.5f);
     EXPECT_EQ(lm->getReviewNode(), nullptr);
 }

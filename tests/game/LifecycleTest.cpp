@@ -90,7 +90,7 @@ TEST_F(LifecycleTest, SocialMediaReminderSchedule) {
 
     game->showSocialMediaPromotion();  // the first return only starts the clock
     EXPECT_EQ(count(), 0);
-    EXPECT_EQ(store->loadData("KEY_SOCIAL_MEDIA_PROMOTION_TIME", 0L, false), static_cast<long>(kEpoch));
+    EXPECT_EQ(store->loadData("KEY_SOCIAL_MEDIA_PROMOTION_TIME", int64_t{0}, false), static_cast<int64_t>(kEpoch));
 
     app->advanceClock(86399);
     game->showSocialMediaPromotion();
@@ -109,17 +109,17 @@ TEST_F(LifecycleTest, SocialMediaReminderSchedule) {
     EXPECT_EQ(count(), 3);
 
     // Finished: nothing more, even with the time cleared.
-    store->saveData("KEY_SOCIAL_MEDIA_PROMOTION_TIME", 0L, false);
+    store->saveData("KEY_SOCIAL_MEDIA_PROMOTION_TIME", int64_t{0}, false);
     app->advanceClock(100 * 86400);
     game->showSocialMediaPromotion();
     EXPECT_EQ(count(), 3);
-    EXPECT_EQ(store->loadData("KEY_SOCIAL_MEDIA_PROMOTION_TIME", 0L, false), 0L);
+    EXPECT_EQ(store->loadData("KEY_SOCIAL_MEDIA_PROMOTION_TIME", int64_t{0}, false), int64_t{0});
 }
 
 TEST_F(LifecycleTest, SocialMediaReminderMigratesTypedCount) {
     engine::keyValueStore().setInt("KEY_SOCIAL_MEDIA_PROMOTION_SHOW_COUNT", 2);
     DataManager* store = DataManager::getInstance();
-    store->saveData("KEY_SOCIAL_MEDIA_PROMOTION_TIME", static_cast<long>(kEpoch), false);
+    store->saveData("KEY_SOCIAL_MEDIA_PROMOTION_TIME", static_cast<int64_t>(kEpoch), false);
     app->advanceClock(3 * 86400 - 1);
     Game::getInstance()->showSocialMediaPromotion();
     EXPECT_EQ(store->loadData("KEY_SOCIAL_MEDIA_PROMOTION_SHOW_COUNT", std::string(), false), "2");
@@ -183,7 +183,7 @@ TEST_F(LifecycleTest, PushSwitchOffSchedulesNothingButStillCancels) {
 TEST_F(LifecycleTest, ReminderAlertTexts) {
     RecordingBridge bridge;
     DataManager* store = DataManager::getInstance();
-    store->saveData("KEY_SOCIAL_MEDIA_PROMOTION_TIME", static_cast<long>(kEpoch - 86400), false);
+    store->saveData("KEY_SOCIAL_MEDIA_PROMOTION_TIME", static_cast<int64_t>(kEpoch - 86400), false);
     Game::getInstance()->showSocialMediaPromotion();
     const auto alerts = bridge.with("alert ");
     ASSERT_EQ(alerts.size(), 1u);

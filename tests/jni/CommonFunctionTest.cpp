@@ -183,6 +183,18 @@ TEST_F(Bridge, TextsCrossAsUnicodeBothWays) {
     EXPECT_EQ(standin::takeLog(), Lines{"logEvent(\"a\xEF\xBF\xBD" "b\")"});
 }
 
+TEST_F(Bridge, OnlyWebAddressesReachTheBrowser) {
+    // A missing localized text gives its key; other schemes could run or read on the device.
+    for (const char* refused : {"LINK_FB", "", "javascript:alert(1)", "file:///etc/passwd", "mailto:a@example.com",
+                                "intent://scan/#Intent;end", "http://", " https://social.example.com"})
+        cf.showWebSite(refused);
+    EXPECT_EQ(standin::takeLog(), Lines{}) << "nothing reaches the Java side";
+    cf.showWebSite("HTTPS://social.example.com/page");
+    cf.showWebSite("http://social.example.com/page");
+    EXPECT_EQ(standin::takeLog(), (Lines{"showWebSite(\"HTTPS://social.example.com/page\")",
+                                         "showWebSite(\"http://social.example.com/page\")"}));
+}
+
 TEST_F(Bridge, ManyCallsLeaveNoLocalReferencesBehind) {
     // Under -Xcheck:jni a leaked local reference per call would be reported; the test
     // executable fails on any checked-JNI warning.

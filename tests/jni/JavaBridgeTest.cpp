@@ -206,3 +206,56 @@ TEST(JavaBridgeWithoutVm, EveryOperationGivesItsMissingResult) {
     EXPECT_FALSE(JavaBridge::registerNatives(kHost, nullptr, 0));
     JavaBridge::setVM(vm);
 }
+
+// The load hook caches the app's class loader while the loading thread sees the app's classes;
+// a thread that the game attaches natively then finds classes that only that loader knows.
+extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*);
+
+namespace {
+std::atomic<int> g_onLoadResult{0};
+void JNICALL nativeLibraryLoaded(JNIEnv*, jclass) { g_onLoadResult = JNI_OnLoad(JavaBridge::getVM(), nullptr); }
+}  // namespace
+
+TEST(JavaBridge, TheLoadHookCachesTheAppClassLoaderForNativeThreads) {
+    jobject appLoader = jnitest::loaderFor(jnitest::variantJar("apploader"));
+    ASSERT_NE(appLoader, nullptr);
+    auto whereFromNativeThread = [] {
+        std::string where;
+        std::thread t([&] {
+            JavaResult r;
+            if (JavaBridge::callStatic(r, "appclasses/OnlyHere", "where", "()Ljava/lang/String;")) where = r.text;
+        });
+        t.join();
+        return where;
+    };
+    {
+        LogCapture log;
+        EXPECT_EQ(whereFromNativeThread(), "") << "the system class path does not hold the app's classes";
+    }
+
+    // The app's class through its own loader, as the phone's app process has it; the library
+    // is "loaded" from a static method of that class.
+    jclass app = jnitest::finderFor(appLoader)(jnitest::env(), JavaBridge::kAppClassPath);
+    ASSERT_FALSE(JavaBridge::checkException(jnitest::env()));
+    ASSERT_NE(app, nullptr);
+    JNINativeMethod hook[] = {{const_cast<char*>("nativeLibraryLoaded"), const_cast<char*>("()V"),
+                               reinterpret_cast<void*>(&nativeLibraryLoaded)}};
+    ASSERT_EQ(jnitest::env()->RegisterNatives(app, hook, 1), 0);
+    jmethodID load = jnitest::env()->GetStaticMethodID(app, "loadLibrary", "()V");
+    ASSERT_NE(load, nullptr);
+    jnitest::env()->CallStaticVoidMethod(app, load);
+    ASSERT_FALSE(JavaBridge::checkException(jnitest::env()));
+    jnitest::env()->DeleteLocalRef(app);
+    EXPECT_EQ(g_onLoadResult.load(), JNI_VERSION_1_6);
+
+    EXPECT_EQ(whereFromNativeThread(), "app class loader");
+    // The system classes still come through on such a thread.
+    std::string echoed;
+    std::thread t([&] {
+        JavaResult r;
+        if (JavaBridge::callStatic(r, kHost, "echo", "(Ljava/lang/String;)Ljava/lang/String;", {"x"})) echoed = r.text;
+    });
+    t.join();
+    EXPECT_EQ(echoed, "x");
+    JavaBridge::forgetClassLoader();
+}

@@ -140,7 +140,7 @@ TEST_F(VexilTest, OnlyAPositiveWholeIdIsStored) {
                  {200, R"({"USERID":1e30})"},  {200, "[]"},                {200, "not json"},
                  {500, R"({"USERID":77})"},    {200, R"({"OTHER":1})"}};
     for (const Case& c : cases) {
-        DataManager::getInstance()->saveData("device_id", 9L, false);
+        DataManager::getInstance()->saveData("device_id", int64_t{9}, false);
         VEXIL::getInstance()->reset();
         _service.answer(c.status, c.reply);
         VEXIL::getInstance()->logIn();

@@ -57,6 +57,21 @@ TEST_F(CompletionQueries, EndingsStillsAndIcons) {
     EXPECT_EQ(g.getMyIconInUse(), 2);
 }
 
+TEST_F(CompletionQueries, UnlockedAvatarCountOnlyGrows) {
+    GameDataManager& g = restart();
+    g.updateMyIcon(5);
+    // A replay of an earlier story shows a lower avatar; a bare "(popup)" gives 0.
+    for (int n : {3, 0, -1, 5}) {
+        g.updateMyIcon(n);
+        EXPECT_EQ(g.getMyIconNum(), 5) << n;
+        EXPECT_EQ(loadInt("MY_ICON_NUM", -1), 5) << n;
+    }
+    g.updateMyIcon(6);
+    EXPECT_EQ(g.getMyIconNum(), 6);
+    restart();
+    EXPECT_EQ(gdm().getMyIconNum(), 6);
+}
+
 TEST_F(CompletionQueries, ContactMilestonesCountPassedStartOffsets) {
     GameDataManager& g = restart();
     EXPECT_EQ(g.allContect(), 0);

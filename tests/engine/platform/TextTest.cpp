@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <clocale>
 #include <locale>
 #include <string>
@@ -130,6 +132,10 @@ TEST(Text, ParseFloatPrefix) {
         {"3.141592", true, 3.141592}, {" -1.5e3z", true, -1500}, {"+.5", true, 0.5},  {"1e", true, 1},
         {"7.", true, 7},              {"abc", false, 0},        {"", false, 0},       {".", false, 0},
         {"--1", false, 0},            {"1,5", true, 1},         {"1e999", false, 0},
+        {"1e-400", false, 0},         {"2.5E+2x", true, 250},   {"0x10", true, 0},    {"1e+", true, 1},
+        {"-Infinity", true, -INFINITY}, {"inf", true, INFINITY}, {"0.1", true, 0.1},
+        {"123456789012345678901234567890", true, 1.2345678901234568e29},
+        {"2.2250738585072014e-308", true, 2.2250738585072014e-308},
     };
     for (const auto& c : cases) {
         FloatParse r = parseFloatPrefix(c.text);
@@ -138,6 +144,10 @@ TEST(Text, ParseFloatPrefix) {
             EXPECT_DOUBLE_EQ(r.value, c.value) << c.text;
         }
     }
+    EXPECT_EQ(parseFloatPrefix("0x10").consumed, 1u);
+    EXPECT_EQ(parseFloatPrefix(" 1e+").consumed, 2u);
+    EXPECT_EQ(parseFloatPrefix("-2.5E+2x").consumed, 7u);
+    EXPECT_TRUE(std::isnan(parseFloatPrefix("nan").value));
 }
 
 TEST(Text, NumberFormsIgnoreACommaDecimalLocale) {

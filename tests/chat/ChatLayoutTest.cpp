@@ -1,0 +1,142 @@
+// The chat frame on a classic phone and on a tall one with a notch, and screenshots of the
+// chat's main states written to the build tree for a person to look at.
+#include <filesystem>
+
+#include "ChatFixture.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/scene/Image.h"
+#include "engine/scene/Sprite.h"
+
+namespace {
+
+class ChatLayoutTest : public ChatFixture {
+protected:
+    static engine::Rect worldBox(engine::Node* n) {
+        const engine::Size s = n->getContentSize();
+        const engine::Vec2 a = n->convertToWorldSpace(engine::Vec2(0, 0));
+        const engine::Vec2 b = n->convertToWorldSpace(engine::Vec2(s.width, s.height));
+        return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+    }
+    static bool inside(const engine::Rect& inner, const engine::Rect& outer, float tol = 0.5f) {
+        return inner.getMinX() >= outer.getMinX() - tol && inner.getMaxX() <= outer.getMaxX() + tol &&
+               inner.getMinY() >= outer.getMinY() - tol && inner.getMaxY() <= outer.getMaxY() + tol;
+    }
+    void answerSome(int c, int answers) {
+        openChat(c);
+        for (int given = 0, i = 0; given < answers && i < 40; ++i) {
+            ASSERT_TRUE(waitForMessage(c));
+            const std::string status = story().getMessageStatus(c);
+            if (status == "ready") {
+                answerByTaps(c, 0);
+                ++given;
+            } else if (status == "auto") {
+                app->advanceClock(20);
+                app->advance(0.2f);
+            } else {
+                break;
+            }
+        }
+        ASSERT_TRUE(waitForMessage(c));
+        app->advance(0.5f);
+    }
+
+    void shoot(const std::string& name) {
+        app->advance(1.2f);  // meter fills and bursts settle
+        app->step();
+        engine::Image* img = renderer->readFramePixels();
+        ASSERT_NE(img, nullptr);
+        std::filesystem::create_directories("screenshots/chat");
+        EXPECT_TRUE(img->savePng("screenshots/chat/" + name + ".png"));
+    }
+    void useSoftwareRenderer() {
+        renderer = engine::SdlRenderer::createOffscreen(640, 960);
+        ASSERT_NE(renderer, nullptr);
+        renderer->setViewScale(1, 1);
+        app->useRenderer(renderer.get());
+    }
+    void TearDown() override {
+        if (renderer) app->useRenderer(nullptr);
+        ChatFixture::TearDown();
+        renderer.reset();
+    }
+
+    std::unique_ptr<engine::SdlRenderer> renderer;
+};
+
+}  // namespace
+
+TEST_F(ChatLayoutTest, FrameFitsTheVisibleAreaOnAClassicAndATallPhone) {
+    const Shape shapes[] = {{engine::Size(640, 960), 0}, {engine::Size(720, 1560), 88}};
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(std::to_string(shape.frame.height));
+        start(shape);
+        answerSome(1, 2);
+        if (HasFatalFailure()) return;
+        const float W = Game::SCREEN_SIZE.width, H = Game::SCREEN_SIZE.height;
+        const engine::Rect visible(0, 0, W, H);
+        engine::Rect header = worldBox(talk()->getHeader());
+        EXPECT_NEAR(header.getMaxY(), H, 0.5f);
+        EXPECT_NEAR(header.size.width, W, 0.5f);
+        if (shape.topInset > 30) EXPECT_NEAR(header.size.height, Game::getInstance()->safeTopInset + 49, 0.5f);
+        EXPECT_TRUE(inside(header, visible));
+        EXPECT_TRUE(inside(worldBox(talk()->getMeter()), visible));
+        const engine::Rect footer = worldBox(talk()->getFooter());
+        EXPECT_TRUE(inside(footer, visible));
+        EXPECT_NEAR(footer.getMinY(), Game::SCREEN_SAFE_BOTTOM, 0.5f);
+
+        // The list lies between the footer and the header, and its newest row is in view.
+        const engine::Rect view = worldBox(list());
+        EXPECT_GE(view.getMinY(), footer.getMaxY() - 0.5f);
+        EXPECT_LE(view.getMaxY(), header.getMinY() + 0.5f);
+        engine::Node* newest = nullptr;
+        for (engine::Node* n : list()->getChildren())
+            if (!newest || worldBox(n).getMinY() < worldBox(newest).getMinY()) newest = n;
+        ASSERT_NE(newest, nullptr);
+        EXPECT_TRUE(inside(worldBox(newest), view, 1.f))
+            << "newest row " << worldBox(newest).getMinY() << ".." << worldBox(newest).getMaxY() << " view "
+            << view.getMinY() << ".." << view.getMaxY();
+
+        // With the panel open the list stands on the panel, not behind it.
+        app->tapNode(answerButton());
+        ASSERT_TRUE(talk()->isChoiceOpen());
+        EXPECT_NEAR(worldBox(list()).getMinY(), Game::SCREEN_SAFE_BOTTOM + 440, 0.5f);
+    }
+}
+
+TEST_F(ChatLayoutTest, ScreenshotsOfTheChatStates) {
+    useSoftwareRenderer();
+    if (HasFatalFailure()) return;
+    answerSome(0, 2);
+    if (HasFatalFailure()) return;
+    shoot("mid_story");
+    app->tapNode(answerButton());
+    app->tapNode(choiceRow(0));
+    shoot("answer_panel");
+    talk()->messageBtnCallback(nullptr, 0);
+    for (int i = 0; i < 40 && story().getMessageStatus(0) != "mail"; ++i) {
+        ASSERT_TRUE(waitForMessage(0));
+        if (story().getMessageStatus(0) == "ready") answerByTaps(0, 0);
+        if (story().getMessageStatus(0) == "auto") {
+            app->advanceClock(20);
+            app->advance(0.2f);
+        }
+    }
+    ASSERT_EQ(story().getMessageStatus(0), "mail");
+    tapInList(newestInList("mailCard"));
+    app->advance(3.f);
+    shoot("mail_viewer");
+    app->tapNode(talk()->getMailNode()->getChildByName("mailClose"));
+    playStory(0, 0);
+    if (HasFatalFailure()) return;
+    shoot("good_end");
+    app->tapNode(engine::findByPicture(root(), "btn_back.png"));
+    app->advance(0.3f);
+
+    openChat(1);
+    ASSERT_TRUE(waitForMessage(1));
+    answerByTaps(1, 1);
+    shoot("recovery_offer");
+    playStory(1, 1);
+    if (HasFatalFailure()) return;
+    shoot("bad_end");
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The text format of every scripted page sequence (still and ending stories, monologue
+// videos, the prologue): '|' ends a page, a page may begin with one command word in
+// parentheses, and "%name" (in the prologue also one "%s") stands for the player's name.
+//
+// The pages are cut and the command word is read on the script text as it ships; the
+// player's name goes only into the text that is shown. So a name such as "(popup9)" or
+// "a|b" is shown as typed and can never add a page or become a command.
+#include <string>
+#include <vector>
+
+struct PageScript {
+    // Marker that takes a command word's place when the command defers the page's text.
+    static constexpr const char* kDelayMarker = "delayVideoAction";
+
+    struct Page {
+        std::string command;  // empty when the page has none
+        std::string text;     // the page without its command word
+    };
+
+    // Each '|' ends a page; text after the last '|' belongs to no page; "||" makes an empty
+    // page; a text without '|' gives no pages.
+    static std::vector<std::string> cutPages(const std::string& script);
+
+    // The command word is the text between the first '(' and the first ')' after it; it is
+    // removed with its parentheses. Further parentheses stay in the text.
+    static Page readCommand(const std::string& page);
+
+    // Every "%name" becomes `name`; with `percentS` the first "%s" becomes `percentS` too.
+    // One pass from the start: inserted names are never searched again.
+    static std::string fillName(const std::string& text, const std::string& name,
+                                const std::string* percentS = nullptr);
+
+    // A whole decimal number above 0 (digits only, nothing else), else 0.
+    static int positiveNumber(const std::string& text);
+
+    // The pieces of a video "delay" page: the text up to the first newline (when it has
+    // one), then the whole text.
+    static std::vector<std::string> videoPieces(const std::string& text);
+
+    // The pieces of a prologue "delay" page: the text up to each newline that ends a
+    // non-empty line, then the whole text. With `mergeSecond` the second of those pieces is
+    // left out, so the second and third lines appear together.
+    static std::vector<std::string> openingPieces(const std::string& text, bool mergeSecond);
+
+    // Whether `word` holds `part` anywhere.
+    static bool contains(const std::string& word, const char* part) { return word.find(part) != std::string::npos; }
+};
