@@ -376,6 +376,9 @@ void OpeningScene::createNameFrame() {
     _openingNode->addChild(frame, 0);
     _nameFrame = frame;
     _nextIndicator->setVisible(false);
+    // The page under the frame takes no taps until the page after it runs; a tap there right
+    // after the frame closed would otherwise skip that page.
+    setTapEnabled(false);
 
     // On a replay a tap anywhere closes the frame; on the first watch the cover only keeps
     // taps from the page.
@@ -445,6 +448,7 @@ void OpeningScene::closeSetName() {
     _nameFrame = nullptr;
     frame->setOpacity(0);
     frame->removeAllChildren();
+    setTapEnabled(false);
     _nameBox = nullptr;
     _warningLabel = nullptr;
     _openingNode->runAction(after(0.5f, [this] {

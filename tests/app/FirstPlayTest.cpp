@@ -11,6 +11,7 @@
 #include "game/AppLifecycle.h"
 #include "story/GameDataManager.h"
 #include "game/GameFixture.h"
+#include "game/ViewerTaps.h"
 #include "game/LayerManager.h"
 #include "viewers/OpeningScene.h"
 
@@ -34,6 +35,7 @@ TEST_F(FirstPlayTest, LanguageChoicePrologueHomeChatAndAnAnswer) {
     app->tapNode(japanese);
     app->advance(1.2f);
     ASSERT_NE(OpeningScene::getInstance(), nullptr);
+    ASSERT_TRUE(viewer_taps::playPrologueToNameEntry(*app));
     engine::Node* confirm = engine::findByPicture(director->getRunningScene(), "btn_name_off.png");
     ASSERT_NE(confirm, nullptr);
     app->tapNode(confirm);  // no name yet: a warning, and the prologue stays
@@ -46,6 +48,7 @@ TEST_F(FirstPlayTest, LanguageChoicePrologueHomeChatAndAnAnswer) {
     box->typeText("Mika%s😀");
     app->tapNode(confirm);
     EXPECT_EQ(DataManager::getInstance()->loadData("myname", "", true), "Mika%s😀");
+    ASSERT_TRUE(viewer_taps::playPrologueToEnd(*app));
     app->advance(0.7f);
     ASSERT_NE(MainLayer::getInstance(), nullptr);
 

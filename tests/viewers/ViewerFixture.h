@@ -39,6 +39,7 @@ protected:
         GameDataManager::resetInstance();
         Game::getInstance();
         AudioManager::getInstance()->loadConfigFile("config/config_sound.json");
+        if (!withOverlayScreens()) return;
         lm = LayerManager::getInstance();
         scene = app->runEmptyScene();
         home = MainLayer::create();
@@ -46,6 +47,9 @@ protected:
         lm->setMainNode(scene);
         app->step();
     }
+    // False: the test builds its own scenes (the prologue, the start-up scenes).
+    virtual bool withOverlayScreens() const { return true; }
+
     void TearDown() override {
         screenshotRenderer.reset();
         app->useRenderer(nullptr);
