@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <functional>
 
+#include "chat/Profile2Layer.h"
 #include "chat/TalkLayer.h"
 #include "engine/director/Director.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/LogCapture.h"
@@ -21,6 +23,7 @@
 #include "home/ProfileLayer.h"
 #include "framework/DataManager.h"
 #include "story/GameDataManager.h"
+#include "viewers/OpeningScene.h"
 
 // ---- hands ----
 
@@ -377,6 +380,20 @@ bool Player::dialogShown() { return shownDialog() != nullptr; }
 
 bool Player::dismissPrompts() {
     bool any = false;
+    LayerManager* lm = LayerManager::getInstance();
+    for (int t = 0; t < 10 && lm->isCompleteLayer(); ++t) {
+        if (t == 0) _hands.reached("The completion screen");
+        _hands.tap(engine::Vec2(320, 480));
+        _hands.wait(1.0f);
+        any = true;
+    }
+    engine::Node* scene = engine::Director::getInstance()->getRunningScene();
+    if (engine::Node* popup = visibleNamed(scene, "popupCompleteNode")) {
+        _hands.reached("The all-complete pop-up");
+        if (engine::Node* close = engine::findByPicture(popup, "mypage/list_border.png")) tapNode(close);
+        _hands.wait(0.5f);
+        any = true;
+    }
     // The review prompt after the first story: closed by its close button.
     for (int step = 0; step < 4; ++step) {
         engine::Node* review = LayerManager::getInstance()->getReviewNode();
@@ -410,7 +427,7 @@ bool Player::answerDialog(bool yes) {
 
 bool Player::tapThroughPlayer(bool (*showing)(), const char* what) {
     for (int page = 0; page < 200 && showing(); ++page) {
-        if (page == 1) _hands.reached(std::string("The ") + what);
+        if (page == 0) _hands.reached(std::string("The ") + what);
         _hands.tap(engine::Vec2(320, 480));
         _hands.wait(1.0f);
     }
@@ -489,4 +506,195 @@ Player::ChatVisit Player::playChat(const std::function<int()>& chooseRow, int64_
         waited += 30;
     }
     return visit;
+}
+
+// ---- choices, endings and offers ----
+
+int Player::bestRow(int chara) {
+    GameDataManager* story = GameDataManager::getInstance();
+    if (story->getChoiceNum(chara) < 2) return 0;
+    for (int slot = 0; slot < 3; ++slot)
+        if (story->getChoicePos(chara, slot) == 0) return slot;
+    return 0;
+}
+
+int Player::worstRow(int chara) {
+    GameDataManager* story = GameDataManager::getInstance();
+    if (story->getChoiceNum(chara) < 2) return 0;
+    for (int slot = 0; slot < 3; ++slot)
+        if (story->getChoicePos(chara, slot) == 1) return slot;
+    return 0;
+}
+
+bool Player::takeEnding() {
+    _failure.clear();
+    engine::Node* root = talkRoot();
+    if (!root) return fail("no chat open");
+    GameDataManager* story = GameDataManager::getInstance();
+    const int chara = LayerManager::getInstance()->getCurrentChara();
+    if (!story->isFinish(chara)) return fail("the story has not ended");
+    const bool good = story->getMotion(chara) >= 80;
+    engine::Node* card = visibleNamed(root, "endCard", true);
+    if (!card) return fail("the chat of a finished story shows no end card");
+    if (!tapNode(card)) return false;
+    _hands.wait(0.3f);
+    _hands.reached(good ? "The good end: its dialog" : "The bad end: the retry dialog");
+    if (!answerDialog(true)) return false;
+    if (!good) {
+        _hands.wait(0.5f);
+        if (story->isFinish(chara)) return fail("the retry did not restart the story");
+        _hands.reached("The story restarted after the retry");
+        return true;
+    }
+    _hands.wait(0.5f);
+    if (!LayerManager::getInstance()->isGiftLayer()) return fail("the ending story did not open");
+    if (!tapThroughPlayer(&giftShowing, "ending story")) return false;
+    dismissPrompts();
+    return true;
+}
+
+namespace {
+
+engine::Node* talkPage() {
+    MainLayer* home = MainLayer::getInstance();
+    engine::Node* page = home ? home->page(1) : nullptr;
+    return page && page->isVisibleInTree() ? page : nullptr;
+}
+
+engine::Node* doubleSpeedRow() {
+    engine::Node* page = talkPage();
+    engine::Node* movie = page ? engine::findByPicture(page, "talk/btn_movie.png") : nullptr;
+    return movie && movie->isVisibleInTree() ? movie : nullptr;
+}
+
+engine::Node* sideStoryRow() {
+    engine::Node* page = talkPage();
+    if (!page) return nullptr;
+    GameDataManager* story = GameDataManager::getInstance();
+    std::vector<engine::Node*> found = engine::findAll(page, [&](engine::Node* n) {
+        if (!n->isVisibleInTree()) return false;
+        const std::string text = n->describeText();
+        for (int c = 0; c < 10; ++c) {
+            const std::string tail = "@" + story->getName(c, true);
+            if (text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0) return true;
+        }
+        return false;
+    });
+    return found.empty() ? nullptr : found.front();
+}
+
+}  // namespace
+
+bool Player::offeredDoubleSpeed() { return openTab(1) && doubleSpeedRow(); }
+
+bool Player::useDoubleSpeed() {
+    _failure.clear();
+    if (!openTab(1)) return false;
+    engine::Node* row = doubleSpeedRow();
+    if (!row) return fail("no double-speed offer on the talk list");
+    tapNode(row);
+    _hands.wait(0.3f);
+    _hands.reached("The double-speed offer");
+    if (!answerDialog(true)) return false;
+    _hands.wait(0.5f);
+    if (doubleSpeedRow()) return fail("the double-speed offer stays after yes");
+    return true;
+}
+
+bool Player::offeredSideStory() { return openTab(1) && sideStoryRow(); }
+
+bool Player::unlockSideStory() {
+    _failure.clear();
+    if (!openTab(1)) return false;
+    engine::Node* row = sideStoryRow();
+    if (!row) return fail("no side-story question on the talk list");
+    tapNode(row);
+    _hands.wait(0.5f);
+    LayerManager* lm = LayerManager::getInstance();
+    if (!lm->isProfile2Layer()) return fail("the side-story screen did not open");
+    _hands.reached("The side-story screen");
+    engine::Node* root = lm->profile2Layer()->rootNode.get();
+    std::vector<engine::Node*> cards = engine::findAll(root, [](engine::Node* n) {
+        return n->isVisibleInTree() && n->describePicture().find("TL/frame_tl_movie.png") != std::string::npos;
+    });
+    if (cards.empty()) return fail("the side-story screen shows no unlock card");
+    tapNode(cards.back());
+    _hands.wait(0.3f);
+    _hands.reached("The side-story unlock offer");
+    if (!answerDialog(true)) return false;
+    _hands.wait(0.5f);
+    if (videoShowing() && !tapThroughPlayer(&videoShowing, "side-story video")) return false;
+    _hands.wait(1.0f);
+    if (lm->isCompleteLayer()) {
+        // The eighth side story of a character: its completion screen, after which the
+        // side-story screen goes by itself.
+        dismissPrompts();
+        _hands.wait(2.5f);
+        if (!lm->isProfile2Layer()) return true;
+    }
+    _hands.reached("The side story unlocked");
+    engine::Node* back = engine::findByPicture(lm->profile2Layer()->rootNode.get(), "talk/btn_back.png");
+    if (!back) return fail("no back button on the side-story screen");
+    tapNode(back);
+    _hands.wait(0.5f);
+    if (lm->isProfile2Layer() && dismissPrompts()) _hands.wait(2.5f);
+    if (lm->isProfile2Layer()) return fail("the side-story screen did not close");
+    return true;
+}
+
+// ---- album ----
+
+bool Player::replayFromAlbum() {
+    _failure.clear();
+    if (!openTab(2)) return false;
+    auto replays = [] {
+        engine::Node* page = MainLayer::getInstance()->page(2);
+        std::vector<engine::Node*> found = engine::findAll(page, [](engine::Node* n) {
+            return n->isVisibleInTree() && n->describePicture().find("album/btn_replay.png") != std::string::npos;
+        });
+        std::stable_sort(found.begin(), found.end(), [](engine::Node* a, engine::Node* b) {
+            return a->convertToWorldSpace(engine::Vec2::ZERO).y > b->convertToWorldSpace(engine::Vec2::ZERO).y;
+        });
+        return found;
+    };
+    _hands.reached("The album");
+    std::vector<engine::Node*> rows = replays();
+    if (rows.size() < 2) return fail("the album shows no prologue and still to replay");
+    // The prologue comes first; it closes on a tap.
+    tapNode(rows[0]);
+    _hands.wait(1.2f);
+    if (!OpeningScene::getInstance()) return fail("the prologue did not replay");
+    _hands.reached("The prologue replayed from the album");
+    for (int t = 0; t < 20 && OpeningScene::getInstance(); ++t) {
+        _hands.tap(engine::Vec2(320, 480));
+        _hands.wait(1.2f);
+    }
+    if (OpeningScene::getInstance()) return fail("the replayed prologue does not close");
+    if (!openTab(2)) return false;
+    rows = replays();
+    if (rows.size() < 2) return fail("the album lost its rows after the prologue");
+    tapNode(rows[1]);
+    _hands.wait(0.3f);
+    _hands.reached("The album's replay question");
+    if (!answerDialog(true)) return false;
+    _hands.wait(0.5f);
+    if (!giftShowing()) return fail("the still did not replay");
+    return tapThroughPlayer(&giftShowing, "still replayed from the album");
+}
+
+bool Player::openCompletionScreens() {
+    _failure.clear();
+    if (!openTab(2)) return false;
+    engine::Node* page = MainLayer::getInstance()->page(2);
+    const char* buttons[] = {"complete/btn_complete_story", "complete/btn_complete_question"};
+    for (const char* picture : buttons) {
+        engine::Node* b = engine::findByPicture(page, picture);
+        if (!b) return fail(std::string("the album has no button ") + picture);
+        tapNode(b);
+        _hands.wait(0.5f);
+        if (!LayerManager::getInstance()->isCompleteLayer()) return fail(std::string("no completion screen from ") + picture);
+        dismissPrompts();
+        if (LayerManager::getInstance()->isCompleteLayer()) return fail("the completion screen does not close");
+    }
+    return true;
 }

@@ -86,8 +86,32 @@ public:
     // Answers an in-game yes/no dialog on screen; false when none shows.
     bool answerDialog(bool yes);
     bool dialogShown();
-    // Closes the prompts that come up by themselves (the review prompt); true when one showed.
+    // Closes what comes up by itself over the screens (the review prompt, the completion
+    // screen, the all-complete pop-up), each pictured first; true when one showed.
     bool dismissPrompts();
+
+    // The answer rows a player who knows the story picks: the one that wins most affection,
+    // or the one that loses it (the story facade is read for it, as the row texts show it).
+    static int bestRow(int chara);
+    static int worstRow(int chara);
+
+    // On the chat of a finished story: a tap on the end card and yes in its dialog. A good end
+    // plays the ending story to its close (and whatever completion screen follows); a bad
+    // end restarts the story. False when the chat shows no end card or nothing happened.
+    bool takeEnding();
+
+    // The talk list's double-speed offer row, taken with yes; false when no such row shows.
+    bool offeredDoubleSpeed();
+    bool useDoubleSpeed();
+    // The talk list's side-story question row: the side-story screen, its unlock card, yes,
+    // the video, back. False when no such row shows.
+    bool offeredSideStory();
+    bool unlockSideStory();
+
+    // The album: the prologue's replay, then the first still's replay (row, yes, the story).
+    bool replayFromAlbum();
+    // The album's two completion buttons: all endings, then all side stories.
+    bool openCompletionScreens();
 
     // What one visit of the open chat did.
     struct ChatVisit {

@@ -116,6 +116,8 @@ protected:
     TalkLayer* talk() { return lm->talkLayer(); }
     engine::Node* root() { return talk()->rootNode.get(); }
     engine::ui::ScrollView* list() { return talk()->getList(); }
+    // The rows of the list.
+    engine::Node* rows() { return talk()->getListContent(); }
 
     void openChat(int c) {
         lm->showTalkLayer(c);
@@ -150,8 +152,8 @@ protected:
     // The last node of the list with that name (the newest row of its kind).
     engine::Node* newestInList(const std::string& name) {
         engine::Node* found = nullptr;
-        if (list())
-            for (engine::Node* n : list()->getChildren())
+        if (rows())
+            for (engine::Node* n : rows()->getChildren())
                 if (n->getName() == name) found = n;
         return found;
     }

@@ -384,6 +384,11 @@ TEST(Pictures, EachKindShowsWhatItIs) {
         EXPECT_LT(frame.at(40, 45).a, 128) << "the frame is open inside, so the meter shows through";
     }
 
+    // The pictures scaled to the screen are opaque: the covers must catch every tap.
+    for (const char* one : {"TL/bg.png", "mypage/bg_blackout.png", "mypage/list_border.png", "mypage/profile_frame_01.png", "other/bg.jpg",
+                            "other/line.jpg"})
+        EXPECT_EQ(load(one).at(0, 0).a, 255) << one;
+
     // Backgrounds and bars: opaque vertical gradients.
     {
         const Pixels header = load("mypage/header_bg.png");
@@ -392,17 +397,18 @@ TEST(Pictures, EachKindShowsWhatItIs) {
         EXPECT_EQ(colourDistance(header.at(10, 50), header.at(630, 50)), 0);
     }
 
-    // Scenes: opaque, different per character, with a caption band near the bottom.
+    // Scenes: opaque, different per character, with a caption in the top-left corner.
     {
         const Pixels a = load("character/illust/illust_01_01.png");
         const Pixels b = load("character/illust/illust_02_01.png");
-        int white = 0;
-        for (int y = a.h - 120; y < a.h; ++y)
+        int white = 0, opaque = 0;
+        for (int y = 0; y < a.h; ++y)
             for (int x = 0; x < a.w; ++x) {
                 const Pixels::Rgba c = a.at(x, y);
-                EXPECT_EQ(c.a, 255);
-                white += c.r > 230 && c.g > 230 && c.b > 230;
+                opaque += c.a == 255;
+                if (y < 100 && x < 320) white += c.r > 230 && c.g > 230 && c.b > 230;
             }
+        EXPECT_EQ(opaque, a.w * a.h);
         EXPECT_GT(white, 200) << "caption text";
         EXPECT_GT(colourDistance(a.at(30, 900), b.at(30, 900)), 30);
     }
