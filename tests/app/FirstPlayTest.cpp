@@ -34,7 +34,13 @@ TEST_F(FirstPlayTest, LanguageChoicePrologueHomeChatAndAnAnswer) {
     app->tapNode(japanese);
     app->advance(1.2f);
     ASSERT_NE(OpeningScene::getInstance(), nullptr);
-    engine::Node* confirm = engine::findByPicture(director->getRunningScene(), "btn_name_off.png");
+    // The prologue's pages turn by taps until its name frame opens.
+    engine::Node* confirm = nullptr;
+    for (int i = 0; i < 40 && !confirm; ++i) {
+        app->tap(engine::Vec2(320, 300));
+        app->advance(1.0f);
+        confirm = engine::findByPicture(director->getRunningScene(), "btn_name_off.png");
+    }
     ASSERT_NE(confirm, nullptr);
     app->tapNode(confirm);  // no name yet: a warning, and the prologue stays
     app->advance(0.7f);
@@ -46,6 +52,10 @@ TEST_F(FirstPlayTest, LanguageChoicePrologueHomeChatAndAnAnswer) {
     box->typeText("Mika%s😀");
     app->tapNode(confirm);
     EXPECT_EQ(DataManager::getInstance()->loadData("myname", "", true), "Mika%s😀");
+    for (int i = 0; i < 40 && !MainLayer::getInstance(); ++i) {
+        app->tap(engine::Vec2(320, 300));
+        app->advance(1.0f);
+    }
     app->advance(0.7f);
     ASSERT_NE(MainLayer::getInstance(), nullptr);
 

@@ -116,8 +116,16 @@ bool Player::pickLanguage(int button) {
 }
 
 bool Player::enterName(const std::string& name) {
-    std::vector<engine::Node*> boxes =
-        engine::findAll(scene(), [](engine::Node* n) { return dynamic_cast<engine::ui::EditBox*>(n) != nullptr; });
+    auto findBoxes = [this] {
+        return engine::findAll(scene(), [](engine::Node* n) { return dynamic_cast<engine::ui::EditBox*>(n) != nullptr; });
+    };
+    // The prologue's pages come first: each tap turns one, until the name frame opens.
+    std::vector<engine::Node*> boxes = findBoxes();
+    for (int i = 0; i < 40 && boxes.empty(); ++i) {
+        _hands.tap(engine::Vec2(320, 300));
+        _hands.wait(1.0f);
+        boxes = findBoxes();
+    }
     if (boxes.empty()) return fail("no name box in the prologue");
     tapNode(boxes.front());
     _hands.type(name);
@@ -126,6 +134,13 @@ bool Player::enterName(const std::string& name) {
     if (!confirm) return fail("no confirm button in the prologue");
     tapNode(confirm);
     _hands.wait(0.8f);
+    // Then the rest of the pages, until the prologue hands over to the home screen.
+    for (int i = 0; i < 40 && !MainLayer::getInstance(); ++i) {
+        _hands.tap(engine::Vec2(320, 300));
+        _hands.wait(1.0f);
+    }
+    if (!MainLayer::getInstance()) return fail("the prologue did not reach the home screen");
+    _hands.wait(0.6f);
     return true;
 }
 
@@ -133,7 +148,9 @@ engine::Node* Player::talkRow(int chara) {
     MainLayer* home = MainLayer::getInstance();
     if (!home) return nullptr;
     const std::string name = GameDataManager::getInstance()->getName(chara, true);
-    engine::Node* label = engine::findByText(home, name);
+    // On the talk page: the friend list, hidden behind it, holds the same names.
+    engine::Node* page = home->page(1);
+    engine::Node* label = page ? engine::findByText(page, name) : nullptr;
     if (!label || !label->isVisibleInTree()) return nullptr;
     // The row is the button the name stands on.
     for (engine::Node* n = label; n; n = n->getParent())

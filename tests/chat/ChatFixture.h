@@ -212,7 +212,14 @@ protected:
     // turns its pages on the same taps).
     void tapUntilClosed(const std::function<bool()>& open, int maxTaps = 80) {
         for (int i = 0; i < maxTaps && open(); ++i) {
-            app->tap(Game::SCREEN_CENTER);
+            // The story viewer's avatar pop-up closes from its lower right corner only.
+            engine::Node* popup = lm->giftLayer()->getPopupNode();
+            engine::Node* close = popup ? engine::findByPicture(popup, "mypage_friend_off.png") : nullptr;
+            if (close) {
+                app->tapNode(close);
+            } else {
+                app->tap(Game::SCREEN_CENTER);
+            }
             app->advance(1.0f);
         }
     }
@@ -224,9 +231,9 @@ protected:
         app->step();
     }
     bool videoCoverShows() {
-        VideoLayer* v = lm->videoLayer();
-        if (!v->getParent() || !v->isVisibleInTree()) return false;
-        engine::Node* cover = engine::findByPicture(v, "bg_blackout.png");
+        engine::Node* root = lm->videoLayer()->getRootNode();
+        if (!lm->isVideoLayer() || !root) return false;
+        engine::Node* cover = engine::findByPicture(root, "bg_blackout.png");
         return cover && cover->isVisibleInTree();
     }
 
