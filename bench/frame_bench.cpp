@@ -145,13 +145,14 @@ void BM_ProcessWithBadgeTimers(benchmark::State& state) {
 BENCHMARK(BM_ProcessWithBadgeTimers);
 
 // A frame in which one message arrives (stamps, flags and the unread count written through
-// the cipher and the SQLite store) while the other nine wait.
+// the cipher and the SQLite store, in one commit) while the other nine wait. Aim: 40 us.
 void BM_ArrivalFrame(benchmark::State& state) {
     World& w = world();
     w.answerEverything();
     GameDataManager& g = *GameDataManager::getInstance();
     MessageManager& m = *g.messageManagers[6];  // its first message is a plain question
     DataManager& store = *DataManager::getInstance();
+    uint64_t commits = 0;
     for (auto _ : state) {
         state.PauseTiming();
         m.answeredCount = 0;
@@ -161,9 +162,12 @@ void BM_ArrivalFrame(benchmark::State& state) {
         m.randomWait = 60;
         m.randomReadWait = 20;
         store.saveData("lastAnswerTime_M_6", std::to_string(w.clock.nowEpoch() - 100), true);
+        const uint64_t before = w.kv.commitCount();
         state.ResumeTiming();
         g.process(1.0f / 60);
+        commits += w.kv.commitCount() - before;
     }
+    state.counters["commits"] = benchmark::Counter(static_cast<double>(commits), benchmark::Counter::kAvgIterations);
     if (!m.messageReady) state.SkipWithError("no message arrived");
 }
 BENCHMARK(BM_ArrivalFrame);

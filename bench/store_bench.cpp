@@ -1,11 +1,21 @@
 // Key-value store against the plain alternative: one key written and flushed (and one key read)
-// in stores of 100, 2,000 and 10,000 keys, beside an atomic rewrite of the whole data set per
-// write (temporary file, fsync, rename). Files go to $STORE_BENCH_DIR, else the working folder,
+// in stores of 100, 2,000 and 10,000 keys, beside a rewrite of the whole data set per write,
+// each compared at the same durability:
+//   - the store as shipped (WAL, synchronous=NORMAL: a commit survives a killed process, not
+//     a power cut) against the rewrite through a temporary file and rename without fsync;
+//   - the store with synchronous=FULL (every commit on the disk) against the rewrite with
+//     fsync of the file and its folder.
+// The ratios are printed at the end. Files go to $STORE_BENCH_DIR, else the working folder,
 // so that fsync hits a real disk.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "engine/platform/FileUtils.h"
@@ -30,14 +40,15 @@ void fill(engine::KeyValueStore& s, int64_t n) {
     s.flush();
 }
 
-void BM_StoreWriteFlush(benchmark::State& state) {
+void storeWrites(benchmark::State& state, bool fullSync) {
     const int64_t n = state.range(0);
-    std::string path = benchDir() + "/store-" + std::to_string(n) + ".db";
+    std::string path = benchDir() + "/store-" + std::to_string(n) + (fullSync ? "-full" : "") + ".db";
     std::filesystem::remove(path);
     std::filesystem::remove(path + "-wal");
     std::filesystem::remove(path + "-shm");
     engine::KeyValueStore s;
     s.open(path);
+    if (fullSync && !s.setFullSync(true)) state.SkipWithError("synchronous=FULL refused");
     fill(s, n);
     int64_t i = 0;
     for (auto _ : state) {
@@ -47,6 +58,9 @@ void BM_StoreWriteFlush(benchmark::State& state) {
     }
     s.close();
 }
+
+void BM_StoreWriteFlush(benchmark::State& state) { storeWrites(state, false); }
+void BM_StoreWriteFlushFullSync(benchmark::State& state) { storeWrites(state, true); }
 
 void BM_StoreRead(benchmark::State& state) {
     const int64_t n = state.range(0);
@@ -62,7 +76,43 @@ void BM_StoreRead(benchmark::State& state) {
     }
 }
 
-// The baseline: the whole data set as one file, rewritten atomically on every write.
+// Temporary file and rename, no fsync: a killed process leaves the old or the new file.
+bool writeRenamed(const std::string& path, const std::string& bytes) {
+    const std::string tmp = path + ".tmp";
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    ::close(fd);
+    return ok && ::rename(tmp.c_str(), path.c_str()) == 0;
+}
+
+std::string wholeSet(std::vector<std::string>& values, int64_t i) {
+    const int64_t n = static_cast<int64_t>(values.size());
+    values[static_cast<size_t>(i % n)] = valueFor(i);
+    std::string blob;
+    for (int64_t k = 0; k < n; ++k) {
+        blob += keyName(k);
+        blob += '\t';
+        blob += values[static_cast<size_t>(k)];
+        blob += '\n';
+    }
+    return blob;
+}
+
+void BM_RewriteNoFsync(benchmark::State& state) {
+    const int64_t n = state.range(0);
+    std::string path = benchDir() + "/rename-" + std::to_string(n) + ".txt";
+    std::vector<std::string> values;
+    for (int64_t i = 0; i < n; ++i) values.push_back(valueFor(i));
+    int64_t i = 0;
+    for (auto _ : state) {
+        if (!writeRenamed(path, wholeSet(values, i))) state.SkipWithError("write failed");
+        ++i;
+    }
+    std::filesystem::remove(path);
+}
+
+// The whole data set as one file, rewritten atomically with fsync on every write.
 void BM_AtomicRewrite(benchmark::State& state) {
     const int64_t n = state.range(0);
     std::string path = benchDir() + "/rewrite-" + std::to_string(n) + ".txt";
@@ -88,7 +138,45 @@ void BM_AtomicRewrite(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_StoreWriteFlush)->Arg(100)->Arg(2000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoreWriteFlushFullSync)->Arg(100)->Arg(2000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StoreRead)->Arg(100)->Arg(2000)->Arg(10000)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_RewriteNoFsync)->Arg(100)->Arg(2000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AtomicRewrite)->Arg(100)->Arg(2000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+namespace {
+// The console output, plus each run's time per iteration kept by name for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (!r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double at(const std::string& name) const {
+        auto it = times.find(name);
+        return it == times.end() ? 0 : it->second;
+    }
+    std::map<std::string, double> times;
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto ratio = [&](const std::string& slow, const std::string& fast) {
+        const double a = reporter.at(slow), b = reporter.at(fast);
+        return a > 0 && b > 0 ? a / b : 0.0;
+    };
+    std::printf("\nSame durability, rewrite time / store time (higher: the store is faster):\n");
+    for (const char* n : {"100", "2000", "10000"}) {
+        std::printf("  %5s keys: killed process  %7.1fx   power cut  %7.1fx\n", n,
+                    ratio(std::string("BM_RewriteNoFsync/") + n, std::string("BM_StoreWriteFlush/") + n),
+                    ratio(std::string("BM_AtomicRewrite/") + n, std::string("BM_StoreWriteFlushFullSync/") + n));
+    }
+    std::printf("Store write from 100 to 10,000 keys: %.2fx (synchronous=NORMAL), %.2fx (FULL)\n",
+                ratio("BM_StoreWriteFlush/10000", "BM_StoreWriteFlush/100"),
+                ratio("BM_StoreWriteFlushFullSync/10000", "BM_StoreWriteFlushFullSync/100"));
+    benchmark::Shutdown();
+    return 0;
+}

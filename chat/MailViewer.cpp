@@ -15,6 +15,25 @@
 #include "story/GameDataManager.h"
 
 namespace {
+// The shown text of a mail line's script text: "%name" (and in a reply "%s") become the
+// player's name, inserted as plain text and never searched again.
+std::string fillMailText(const std::string& script, const std::string& name, bool reply) {
+    std::string out;
+    out.reserve(script.size() + name.size());
+    for (size_t i = 0; i < script.size();) {
+        if (script.compare(i, 5, "%name") == 0) {
+            out += name;
+            i += 5;
+        } else if (reply && script.compare(i, 2, "%s") == 0) {
+            out += name;
+            i += 2;
+        } else {
+            out += script[i++];
+        }
+    }
+    return out;
+}
+
 struct MailLine {
     bool reply = false;
     std::string text;  // exactly what the bubble shows
@@ -100,11 +119,11 @@ void TalkLayer::setupMailNode(int k) {
     lines.reserve(n);
     for (int i = 0; i < n; ++i) {
         MailLine line;
-        const std::string raw = _data->getMail(_chara, i, k);
+        // Whether a line is a reply is read from the script, never from the player's name.
+        const std::string raw = _data->getMailScript(_chara, i, k);
         const size_t bar = raw.find('|');
         line.reply = bar != std::string::npos;
-        // "%s" in a reply stands for the player; the name goes in as plain text.
-        line.text = line.reply ? engine::replaceAll(raw.substr(bar + 1), "%s", _playerName) : raw;
+        line.text = fillMailText(line.reply ? raw.substr(bar + 1) : raw, _playerName, line.reply);
         lines.push_back(std::move(line));
     }
 

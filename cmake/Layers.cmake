@@ -11,6 +11,10 @@ if(ENABLE_SANITIZERS)
   target_compile_options(project_sanitize INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(project_sanitize INTERFACE -fsanitize=address,undefined)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(project_sanitize INTERFACE
+      -fsanitize-ignorelist=${CMAKE_SOURCE_DIR}/cmake/ubsan-ignorelist.txt)
+  endif()
 endif()
 
 function(add_layer name)

@@ -14,6 +14,8 @@
 namespace {
 
 const char* const kLocalSaveKeySetting = "store.localSaveKey";
+// What the check value deciphers to under the right key.
+const char* const kStoreKeyCheckText = "store key check 1";
 
 bool isPrintableAscii(const std::string& s) {
     for (char c : s) {
@@ -55,6 +57,7 @@ void DataManager::setLocalSaveKey(const std::string& key) {
 void DataManager::resetLocalSaveKey() {
     _localSaveKey.clear();
     _haveKey = false;
+    _keyMismatch = false;
 }
 
 const std::string& DataManager::localSaveKey() {
@@ -65,8 +68,33 @@ const std::string& DataManager::localSaveKey() {
         if (_localSaveKey.size() != 12 || !isPrintableAscii(_localSaveKey)) {
             engine::log("DataManager: the local-save key setting is not 12 printable ASCII characters");
         }
+        verifyStoreKey();
     }
     return _localSaveKey;
+}
+
+bool DataManager::verifyStoreKey() {
+    engine::KeyValueStore& s = store();
+    const std::string& key = _localSaveKey;
+    DataEncryptor* cipher = DataEncryptor::getInstance();
+    if (!s.has(kStoreKeyCheckKey)) {
+        s.setText(kStoreKeyCheckKey, cipher->encrypt(kStoreKeyCheckText, key));
+        if (_transactionDepth == 0) s.flush();
+        _keyMismatch = false;
+        return true;
+    }
+    if (cipher->decrypt(s.getText(kStoreKeyCheckKey), key) == kStoreKeyCheckText) {
+        _keyMismatch = false;
+        return true;
+    }
+    if (!_keyMismatch) {
+        engine::log("DataManager: the local-save key does not fit this store (a different key or a damaged "
+                    "check value). Nothing is written into the store in this run; the saved game is left as "
+                    "it is and changes are kept in memory only.");
+    }
+    _keyMismatch = true;
+    s.keepWritesInMemory();
+    return false;
 }
 
 // ---- primitives ----
@@ -78,7 +106,12 @@ void DataManager::saveDataLocal(const std::string& key, const std::string& value
     } else {
         s.setText(key, value);
     }
-    s.flush();
+    if (_transactionDepth == 0) s.flush();
+}
+
+void DataManager::commitTransaction() {
+    if (_transactionDepth == 0) return;
+    if (--_transactionDepth == 0) store().flush();
 }
 
 std::string DataManager::loadDataLocal(const std::string& key, const std::string& defaultValue,

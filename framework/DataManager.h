@@ -1,6 +1,7 @@
 #pragma once
 // The persistence facade: every persisted value of the game goes through here as text,
-// enciphered unless the caller asks for plain text, and every write is flushed at once.
+// enciphered unless the caller asks for plain text, and every write is flushed at once (or,
+// inside a transaction, together with the others of that step when it ends).
 // Nothing is cached: each read goes to the engine's key-value store.
 #include <cstdint>
 #include <functional>
@@ -61,10 +62,34 @@ public:
     // Owners call it after a plain whole-number read gave -1.
     int64_t migrateTypedKey(const std::string& key);
 
+    // A story step (a message arrival, an answer, a retry) writes several keys; a process
+    // killed between them would leave a state no code expects. Writes between begin and the
+    // matching commit go into one store commit: all of them or none survive. Transactions
+    // nest; only the outermost commit flushes.
+    void beginTransaction() { ++_transactionDepth; }
+    void commitTransaction();
+    bool inTransaction() const { return _transactionDepth > 0; }
+    class Transaction {
+    public:
+        Transaction() { DataManager::getInstance()->beginTransaction(); }
+        ~Transaction() { DataManager::getInstance()->commitTransaction(); }
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+    };
+
     // The local-save key. Read from the settings on first use; tests may set it directly.
     void setLocalSaveKey(const std::string& key);
     // Forgets the key, so that the next enciphered access reads the setting again.
     void resetLocalSaveKey();
+
+    // The store keeps a check value enciphered under its key (kStoreKeyCheckKey), written
+    // the first time a key meets a store without one. A key that does not decipher it would
+    // read every enciphered value as empty and write those empty values back: the store is
+    // then left as it is on disk for the whole run (changes stay in memory) and the log says
+    // so. Runs when the key is first read from the settings; true when the key fits.
+    static constexpr const char* kStoreKeyCheckKey = "StoreKeyCheck";
+    bool verifyStoreKey();
+    bool storeKeyMismatch() const { return _keyMismatch; }
 
     // ---- cloud snapshot (DataManagerCloud.cpp) ----
     // The whole store saved as one named snapshot through the game-services plug-in together
@@ -116,6 +141,8 @@ private:
 
     std::string _localSaveKey;
     bool _haveKey = false;
+    int _transactionDepth = 0;
+    bool _keyMismatch = false;
 
     bool _cloudSave = false;
     bool _restored = false;

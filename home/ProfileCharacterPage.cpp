@@ -1,6 +1,7 @@
 // A character's profile page: the header, then one scroll view with the pictures at the top
 // (pages, thumbnails, help and reset buttons) and the name, age, share button, comment and
 // the three sections of profile fields below.
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -155,8 +156,10 @@ void ProfileLayer::seeProfile(int c) {
 
     if (SmartButton* cover = game_widgets::makeButton("mypage/bg_blackout.png", "mypage/bg_blackout.png", "",
                                                       [this](engine::Ref* s) { helpBtnCallback(s, false); })) {
-        cover->setScale(SW, SH);
-        cover->setPosition(Game::SCREEN_CENTER);
+        // Over the whole scroll content, so a tap anywhere dismisses the help wherever the
+        // page is scrolled to (a screen-sized cover would miss the pictures at the top).
+        cover->setScale(SW, std::max(IH, SH));
+        cover->setPosition(engine::Vec2(CX, IH / 2));
         cover->setVisible(false);
         cover->setEnabled(false);
         scroll->addChild(cover, 2010);

@@ -140,6 +140,7 @@ void MessageManager::init(int character, const std::string& set) {
 }
 
 void MessageManager::retry() {
+    DataManager::Transaction oneCommit;
     readedTime = -1;
     answeredCount = 0;
     motion = 50;
@@ -176,6 +177,8 @@ void MessageManager::retry() {
 // Timeline
 
 void MessageManager::process(float) {
+    // An unlock, an arrival, the badge or an automatic answer is one commit, whatever it writes.
+    DataManager::Transaction oneCommit;
     if (!isUnlocked) {
         lockProcess();
         return;
@@ -335,6 +338,7 @@ void MessageManager::doubleTime(bool off) {
 
 int MessageManager::readed(bool mark, bool isMail, int mailNum) {
     DataManager& s = store();
+    DataManager::Transaction oneCommit;
     const int unread = s.loadData(_kReaded, 0, true);
     if (isMail) {
         const std::string mailKey = key("Mail_Readed_%s_%d_%d", dataSet.c_str(), characterIndex, mailNum);
@@ -378,6 +382,7 @@ AnswerResult MessageManager::playerAnswer(int slot) {
     // that was never delivered and move the affection for it.
     if (!canAnswer()) return AnswerResult::refused();
     DataManager& s = store();
+    DataManager::Transaction oneCommit;
     s.saveData(_kBadge, false, true);
     readedTime = -1;
     const std::string answerKey = key("answer_%s_%d_%d", dataSet.c_str(), characterIndex, newestAnswer);
@@ -448,6 +453,7 @@ void MessageManager::finishStill() {
     // An album replay of the still must not close whatever message happens to be open.
     if (!isMessageOpen() || StoryScript::messageKind(rawQ(-1)) != StoryScript::MessageKind::Still)
         return;
+    DataManager::Transaction oneCommit;
     s.saveData(_kUnlockStill, true, true);
     s.saveData(_kStillRead, true, true);
     endOneMessage();
@@ -459,6 +465,7 @@ void MessageManager::finishVideo() {
     // The player also closes after a "showVideo" answer; only a video message is closed.
     if (!isMessageOpen() || StoryScript::messageKind(rawQ(-1)) != StoryScript::MessageKind::Video)
         return;
+    DataManager::Transaction oneCommit;
     s.saveData(_kVideoWatched, true, true);
     endOneMessage();
 }

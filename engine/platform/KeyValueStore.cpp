@@ -27,7 +27,11 @@ bool isDamage(int code) {
     code &= 0xFF;
     return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
 }
+
+void (*g_writeObserver)() = nullptr;
 }  // namespace
+
+void KeyValueStore::setWriteObserver(void (*observer)()) { g_writeObserver = observer; }
 
 KeyValueStore::KeyValueStore() : _owner(std::this_thread::get_id()) {}
 
@@ -76,6 +80,33 @@ bool KeyValueStore::prepare() {
     return true;
 }
 
+// The entry in columns `col` (type tag) and `col` + 1 (value); false for an unknown tag.
+bool KeyValueStore::readEntry(sqlite3_stmt* st, int col, Entry& e) {
+    switch (sqlite3_column_int(st, col)) {
+        case static_cast<int>(Type::Text): {
+            e.type = Type::Text;
+            const char* v = reinterpret_cast<const char*>(sqlite3_column_text(st, col + 1));
+            int vn = sqlite3_column_bytes(st, col + 1);
+            if (v) e.text.assign(v, static_cast<size_t>(vn));
+            return true;
+        }
+        case static_cast<int>(Type::Int):
+            e.type = Type::Int;
+            e.i = sqlite3_column_int64(st, col + 1);
+            return true;
+        case static_cast<int>(Type::Real):
+            e.type = Type::Real;
+            e.d = sqlite3_column_double(st, col + 1);
+            return true;
+        case static_cast<int>(Type::Bool):
+            e.type = Type::Bool;
+            e.i = sqlite3_column_int64(st, col + 1) != 0;
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool KeyValueStore::loadAll() {
     _cache.clear();
     sqlite3_stmt* st = nullptr;
@@ -90,30 +121,9 @@ bool KeyValueStore::loadAll() {
             continue;
         }
         Entry e;
-        int tag = sqlite3_column_int(st, 1);
-        switch (tag) {
-            case static_cast<int>(Type::Text): {
-                e.type = Type::Text;
-                const char* v = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-                int vn = sqlite3_column_bytes(st, 2);
-                if (v) e.text.assign(v, static_cast<size_t>(vn));
-                break;
-            }
-            case static_cast<int>(Type::Int):
-                e.type = Type::Int;
-                e.i = sqlite3_column_int64(st, 2);
-                break;
-            case static_cast<int>(Type::Real):
-                e.type = Type::Real;
-                e.d = sqlite3_column_double(st, 2);
-                break;
-            case static_cast<int>(Type::Bool):
-                e.type = Type::Bool;
-                e.i = sqlite3_column_int64(st, 2) != 0;
-                break;
-            default:
-                ++ignored;
-                continue;
+        if (!readEntry(st, 1, e)) {
+            ++ignored;
+            continue;
         }
         _cache.emplace(std::string(k, static_cast<size_t>(kn)), std::move(e));
     }
@@ -134,10 +144,100 @@ bool KeyValueStore::openFile(const std::string& path) {
     return loadAll();
 }
 
+std::unordered_map<std::string, KeyValueStore::Entry> KeyValueStore::salvage(const std::string& path, size_t& lost) {
+    std::unordered_map<std::string, Entry> out;
+    lost = 0;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return out;
+    }
+    auto takeRow = [&out](sqlite3_stmt* st, int keyCol) {
+        const char* k = reinterpret_cast<const char*>(sqlite3_column_text(st, keyCol));
+        Entry e;
+        if (k && readEntry(st, keyCol + 1, e))
+            out.emplace(std::string(k, static_cast<size_t>(sqlite3_column_bytes(st, keyCol))), std::move(e));
+    };
+
+    // Pass 1: the table in rowid order. A damaged page ends a scan; the next stretch that
+    // reads again is found by seeking ever further ahead, then back to its first row.
+    int64_t maxRowid = -1;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT max(rowid) FROM kv", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        maxRowid = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT rowid, key, type, value FROM kv WHERE rowid >= ?1 ORDER BY rowid", -1, &st,
+                           nullptr) == SQLITE_OK) {
+        auto seeks = [st](int64_t from) {
+            sqlite3_bind_int64(st, 1, from);
+            const int rc = sqlite3_step(st);
+            sqlite3_reset(st);
+            return rc == SQLITE_ROW || rc == SQLITE_DONE;
+        };
+        int64_t from = 0;
+        for (int stretch = 0; stretch < 100000; ++stretch) {
+            sqlite3_bind_int64(st, 1, from);
+            int64_t next = from;
+            int rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                next = sqlite3_column_int64(st, 0) + 1;
+                takeRow(st, 1);
+            }
+            sqlite3_reset(st);
+            if (rc == SQLITE_DONE) break;
+            int64_t ok = -1;
+            for (int64_t step = 1; step > 0 && step < (int64_t{1} << 40); step *= 2) {
+                if (maxRowid >= 0 && next + step > maxRowid + 1) break;
+                if (seeks(next + step)) {
+                    ok = next + step;
+                    break;
+                }
+            }
+            if (ok < 0) break;
+            int64_t bad = next;
+            while (ok - bad > 1) {
+                const int64_t mid = bad + (ok - bad) / 2;
+                if (seeks(mid)) ok = mid;
+                else bad = mid;
+            }
+            from = ok;
+        }
+    }
+    sqlite3_finalize(st);
+
+    // Pass 2: keys that the key index still knows, each looked up on its own.
+    sqlite3_stmt* keys = nullptr;
+    sqlite3_stmt* one = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key FROM kv INDEXED BY sqlite_autoindex_kv_1 ORDER BY key", -1, &keys,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT key, type, value FROM kv WHERE key = ?1", -1, &one, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(keys) == SQLITE_ROW) {
+            const char* k = reinterpret_cast<const char*>(sqlite3_column_text(keys, 0));
+            if (!k) continue;
+            std::string key(k, static_cast<size_t>(sqlite3_column_bytes(keys, 0)));
+            if (out.count(key)) continue;
+            sqlite3_bind_text(one, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(one) == SQLITE_ROW) takeRow(one, 0);
+            else ++lost;
+            sqlite3_reset(one);
+        }
+    }
+    sqlite3_finalize(keys);
+    sqlite3_finalize(one);
+    sqlite3_close_v2(db);
+    // Rows the index did not name either: at most the rowids that were never read.
+    if (maxRowid > 0 && static_cast<size_t>(maxRowid) > out.size() + lost)
+        lost = static_cast<size_t>(maxRowid) - out.size();
+    return out;
+}
+
 bool KeyValueStore::open(const std::string& path) {
     close();
     _owner = std::this_thread::get_id();
     _movedAside.clear();
+    _salvaged = 0;
     _path = path;
     bool existed = fileExists(path);
     if (openFile(path)) {
@@ -147,7 +247,10 @@ bool KeyValueStore::open(const std::string& path) {
     int code = _db ? sqlite3_extended_errcode(_db) : SQLITE_CANTOPEN;
     closeDb();
     if (existed && isDamage(code)) {
-        // Keep the player's data: move the file (and its log) aside, then start anew.
+        // Keep the player's data: carry whatever still reads into a new store, and keep the
+        // damaged file (and its log) beside it.
+        size_t lost = 0;
+        std::unordered_map<std::string, Entry> saved = salvage(path, lost);
         std::string aside = path + ".damaged-" + std::to_string(engine::clock().nowEpoch());
         for (int n = 1; fileExists(aside); ++n) {
             aside = path + ".damaged-" + std::to_string(engine::clock().nowEpoch()) + "-" + std::to_string(n);
@@ -158,10 +261,20 @@ bool KeyValueStore::open(const std::string& path) {
                 if (fileExists(from)) std::rename(from.c_str(), (aside + suffix).c_str());
             }
             _movedAside = aside;
-            engine::log("store: damaged database moved aside; starting an empty store");
             if (openFile(path)) {
                 _persistent = true;
-                _cache.clear();
+                _cache = std::move(saved);
+                bool written = beginIfNeeded();
+                for (const auto& [key, entry] : _cache) written = written && writeRow(key, &entry);
+                if (!written) {
+                    for (const auto& kv : _cache) _dirty[kv.first] = true;
+                    _replay = true;
+                }
+                flush();
+                _salvaged = _cache.size();
+                engine::log("store: damaged database moved aside; %zu entries carried into a new store, about %zu "
+                            "could not be read",
+                            _salvaged, lost);
                 return true;
             }
             closeDb();
@@ -172,6 +285,12 @@ bool KeyValueStore::open(const std::string& path) {
     openInMemory();
     _path = path;
     return false;
+}
+
+bool KeyValueStore::setFullSync(bool on) {
+    checkThread();
+    if (!_db) return false;
+    return exec(on ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
 }
 
 void KeyValueStore::setBusyTimeoutMs(int ms) {
@@ -202,6 +321,7 @@ void KeyValueStore::close() {
     _cache.clear();
     _dirty.clear();
     _replay = false;
+    _memoryOnlyWrites = false;
 }
 
 const KeyValueStore::Entry* KeyValueStore::find(std::string_view key) const {
@@ -290,6 +410,7 @@ bool KeyValueStore::writeRow(const std::string& key, const Entry* e) {
         engine::log("store: write failed: %s", sqlite3_errstr(rc));
         return false;
     }
+    if (g_writeObserver) g_writeObserver();
     return true;
 }
 
@@ -298,6 +419,7 @@ void KeyValueStore::write(std::string_view key, const Entry& e) {
     if (!_db) openInMemory();
     auto [it, inserted] = _cache.insert_or_assign(std::string(key), e);
     (void)inserted;
+    if (_memoryOnlyWrites) return;
     _dirty[it->first] = true;
     if (_replay) return;  // the next flush writes everything dirty again
     if (!beginIfNeeded() || !writeRow(it->first, &it->second)) _replay = true;
@@ -339,14 +461,26 @@ void KeyValueStore::remove(std::string_view key) {
     if (it == _cache.end()) return;
     std::string k = it->first;
     _cache.erase(it);
+    if (_memoryOnlyWrites) return;
     _dirty[k] = false;
     if (_replay || !_db) return;
     if (!beginIfNeeded() || !writeRow(k, nullptr)) _replay = true;
 }
 
+void KeyValueStore::keepWritesInMemory() {
+    checkThread();
+    // What was written before stays as it is in the file: roll back anything not committed.
+    if (_db && _inTransaction) exec("ROLLBACK");
+    _inTransaction = false;
+    _dirty.clear();
+    _replay = false;
+    _memoryOnlyWrites = true;
+}
+
 bool KeyValueStore::flush() {
     checkThread();
     if (!_db) return false;
+    if (_memoryOnlyWrites) return true;
     if (_replay) {
         // An earlier write or commit was lost: write every value changed since the last
         // good commit again, from the cache.
@@ -375,6 +509,7 @@ bool KeyValueStore::flush() {
     }
     _inTransaction = false;
     _dirty.clear();
+    ++_commits;
     return true;
 }
 

@@ -35,9 +35,10 @@ public:
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
     // Opens (or creates) the database file. A file that cannot be read as a store is moved
-    // aside to "<path>.damaged-<epoch>" (never deleted) and a new store is started; when even
-    // that fails the store runs in memory for the run (isPersistent() false). Always leaves a
-    // usable store; returns whether it is persistent.
+    // aside to "<path>.damaged-<epoch>" (never deleted) and a new store is started with every
+    // entry that could still be read from it (one log line says how many were saved and how
+    // many rows were lost); when even that fails the store runs in memory for the run
+    // (isPersistent() false). Always leaves a usable store; returns whether it is persistent.
     bool open(const std::string& path);
     // Opens "store.db" in fileUtils().getWritablePath().
     bool openDefault();
@@ -49,11 +50,26 @@ public:
     bool isOpen() const { return _db != nullptr; }
     bool isPersistent() const { return _persistent; }
     const std::string& path() const { return _path; }
+    // Every commit waits until the disk has it (synchronous=FULL): safe from a power cut too,
+    // at the price of an fsync per commit. Off by default, where a commit is safe from a
+    // killed process. False when the database refused it.
+    bool setFullSync(bool on);
     // How long a write waits for another connection's lock before it counts as failed
     // (default 2000 ms; applies to the open database and later opens).
     void setBusyTimeoutMs(int ms);
-    // Where the last damaged file was moved ("" when none).
+    // Where the last damaged file was moved ("" when none), and how many of its entries were
+    // carried into the new store.
     const std::string& movedAsidePath() const { return _movedAside; }
+    size_t salvagedCount() const { return _salvaged; }
+
+    // From now on writes change the values this run sees, never the file: for a store whose
+    // contents this run cannot trust itself to rewrite (a key mix-up). Until close or open.
+    void keepWritesInMemory();
+    bool writesKeptInMemory() const { return _memoryOnlyWrites; }
+
+    // Test hook: called after every row written to SQLite (a crash test kills the process
+    // there). Null removes it.
+    static void setWriteObserver(void (*observer)());
 
     std::string getText(std::string_view key, std::string_view def = {}) const;
     int32_t getInt32(std::string_view key, int32_t def = 0) const;
@@ -77,6 +93,8 @@ public:
     // Commits the open transaction. False when the commit failed (logged); the written values
     // stay readable and are written again at the next flush.
     bool flush();
+    // Successful commits since the store was created (tests and benchmarks count them).
+    uint64_t commitCount() const { return _commits; }
     // Commits, then truncates the write-ahead log (when the app goes to the background).
     bool checkpoint();
 
@@ -93,6 +111,10 @@ private:
     };
 
     bool openFile(const std::string& path);
+    // The entry in columns `col` (type tag) and `col` + 1 (value); false for an unknown tag.
+    static bool readEntry(sqlite3_stmt* st, int col, Entry& e);
+    // Every entry of a damaged file that still reads; the number of rows lost in `lost`.
+    static std::unordered_map<std::string, Entry> salvage(const std::string& path, size_t& lost);
     bool prepare();
     bool loadAll();
     void finalizeStatements();
@@ -111,12 +133,15 @@ private:
     bool _inTransaction = false;
     std::string _path;
     std::string _movedAside;
+    size_t _salvaged = 0;
+    bool _memoryOnlyWrites = false;
     std::unordered_map<std::string, Entry> _cache;
     // Keys written since the last successful commit, replayed when a commit was lost.
     std::unordered_map<std::string, bool> _dirty;
     bool _replay = false;
     std::thread::id _owner;
     int _busyMs = 2000;
+    uint64_t _commits = 0;
 };
 
 // The process-wide store. Opened on first use in the writable folder ("store.db"); never null.

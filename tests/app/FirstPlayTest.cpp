@@ -11,6 +11,7 @@
 #include "game/AppLifecycle.h"
 #include "story/GameDataManager.h"
 #include "game/GameFixture.h"
+#include "game/ViewerTaps.h"
 #include "game/LayerManager.h"
 #include "viewers/OpeningScene.h"
 
@@ -34,13 +35,8 @@ TEST_F(FirstPlayTest, LanguageChoicePrologueHomeChatAndAnAnswer) {
     app->tapNode(japanese);
     app->advance(1.2f);
     ASSERT_NE(OpeningScene::getInstance(), nullptr);
-    // The prologue's pages turn by taps until its name frame opens.
-    engine::Node* confirm = nullptr;
-    for (int i = 0; i < 40 && !confirm; ++i) {
-        app->tap(engine::Vec2(320, 300));
-        app->advance(1.0f);
-        confirm = engine::findByPicture(director->getRunningScene(), "btn_name_off.png");
-    }
+    ASSERT_TRUE(viewer_taps::playPrologueToNameEntry(*app));
+    engine::Node* confirm = engine::findByPicture(director->getRunningScene(), "btn_name_off.png");
     ASSERT_NE(confirm, nullptr);
     app->tapNode(confirm);  // no name yet: a warning, and the prologue stays
     app->advance(0.7f);
@@ -52,10 +48,7 @@ TEST_F(FirstPlayTest, LanguageChoicePrologueHomeChatAndAnAnswer) {
     box->typeText("Mika%s😀");
     app->tapNode(confirm);
     EXPECT_EQ(DataManager::getInstance()->loadData("myname", "", true), "Mika%s😀");
-    for (int i = 0; i < 40 && !MainLayer::getInstance(); ++i) {
-        app->tap(engine::Vec2(320, 300));
-        app->advance(1.0f);
-    }
+    ASSERT_TRUE(viewer_taps::playPrologueToEnd(*app));
     app->advance(0.7f);
     ASSERT_NE(MainLayer::getInstance(), nullptr);
 

@@ -46,11 +46,11 @@ void writeAtomically(const fs::path& path, const std::string& text) {
 
 std::string Gallery::root() { return (fs::current_path() / "gallery").string(); }
 
-Gallery::Gallery(engine::TestApp& app, const std::string& run, const std::string& title)
-    : _app(app), _run(run), _title(title) {
+Gallery::Gallery(engine::TestApp& app, const std::string& run, const std::string& title, bool drawEveryFrame)
+    : _app(app), _run(run), _title(title), _drawEveryFrame(drawEveryFrame) {
     _renderer = engine::SdlRenderer::createOffscreen(640, 960);
     _renderer->setViewScale(app.director().getScale(), app.director().getScale());
-    app.useRenderer(_renderer.get());
+    if (drawEveryFrame) app.useRenderer(_renderer.get());
     _folder = (fs::path(root()) / run).string();
     std::error_code ec;
     fs::remove_all(_folder, ec);
@@ -64,7 +64,14 @@ Gallery::~Gallery() {
     _renderer.reset();
 }
 
-engine::Image* Gallery::frame() { return _renderer->readFramePixels(); }
+engine::Image* Gallery::frame() {
+    if (!_drawEveryFrame) {
+        _app.useRenderer(_renderer.get());
+        _app.step();
+        _app.useRenderer(nullptr);
+    }
+    return _renderer->readFramePixels();
+}
 
 std::string Gallery::shot(const std::string& caption) {
     char name[32];

@@ -15,9 +15,11 @@ class Image;
 
 class Gallery {
 public:
-    // Draws `app`'s frames through the software renderer from now on. `run` names the
-    // folder (letters, digits, '-' and '_'), `title` heads its page.
-    Gallery(engine::TestApp& app, const std::string& run, const std::string& title);
+    // `run` names the folder (letters, digits, '-' and '_'), `title` heads its page. With
+    // `drawEveryFrame` every frame of `app` is drawn by the software renderer from now on;
+    // otherwise frames run on the null renderer and a shot draws one frame of its own, which
+    // keeps long runs fast.
+    Gallery(engine::TestApp& app, const std::string& run, const std::string& title, bool drawEveryFrame = false);
     ~Gallery();
     Gallery(const Gallery&) = delete;
     Gallery& operator=(const Gallery&) = delete;
@@ -26,10 +28,11 @@ public:
     // not be written). The index is rewritten after every shot, so a failing run still
     // leaves a page of what it reached.
     std::string shot(const std::string& caption);
-    // The last drawn frame (autoreleased), for comparisons.
+    // The current frame (autoreleased), for comparisons.
     engine::Image* frame();
 
     const std::string& folder() const { return _folder; }
+    engine::SdlRenderer& renderer() { return *_renderer; }
     static std::string root();
 
 private:
@@ -39,6 +42,7 @@ private:
     engine::TestApp& _app;
     std::unique_ptr<engine::SdlRenderer> _renderer;
     std::string _run, _title, _folder;
+    bool _drawEveryFrame = false;
     struct Shot {
         std::string file, caption;
     };

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <functional>
 
+#include "chat/Profile2Layer.h"
 #include "chat/TalkLayer.h"
 #include "engine/director/Director.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/LogCapture.h"
@@ -13,9 +15,15 @@
 #include "engine/testing/TreeQuery.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EditBox.h"
+#include "engine/ui/ScrollView.h"
 #include "game/LayerManager.h"
+#include "framework/SmartButton.h"
 #include "home/MainLayer.h"
+#include "viewers/OpeningScene.h"
+#include "home/ProfileLayer.h"
+#include "framework/DataManager.h"
 #include "story/GameDataManager.h"
+#include "viewers/OpeningScene.h"
 
 // ---- hands ----
 
@@ -25,12 +33,18 @@ void GameHands::tap(const engine::Vec2& point) {
     _app.tap(point);
 }
 
+void GameHands::drag(const engine::Vec2& from, const engine::Vec2& to) {
+    engine::ui::EditBox::touchBeganAnywhere(from);
+    _app.drag(from, to, 8);
+}
+
 void GameHands::type(const std::string& text) {
     if (engine::ui::EditBox* box = engine::ui::EditBox::getFocused()) box->insertText(text);
     _app.step();
 }
 
-void GameHands::wait(float seconds) { _app.advance(seconds); }
+// 30 frames a second are enough for every screen timer and halve the cost of long waits.
+void GameHands::wait(float seconds) { _app.advance(seconds, 30); }
 
 void GameHands::sleep(int64_t seconds) {
     _app.advanceClock(seconds);
@@ -97,8 +111,37 @@ bool Player::fail(const std::string& why) {
     return false;
 }
 
+bool Player::scrollIntoView(engine::Node* node) {
+    engine::ui::ScrollView* view = nullptr;
+    for (engine::Node* n = node ? node->getParent() : nullptr; n && !view; n = n->getParent())
+        view = dynamic_cast<engine::ui::ScrollView*>(n);
+    if (!view) return true;
+    engine::Vec2 innerBefore = view->getInnerContainerPosition();
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        const engine::Size& vs = view->getContentSize();
+        const engine::Vec2 low = view->convertToWorldSpace(engine::Vec2::ZERO);
+        const engine::Vec2 high = view->convertToWorldSpace(engine::Vec2(vs.width, vs.height));
+        const engine::Size& ns = node->getContentSize();
+        const float y = node->convertToWorldSpace(engine::Vec2(ns.width / 2, ns.height / 2)).y;
+        const float margin = std::min(20.f, (high.y - low.y) / 4);
+        if (y >= low.y + margin && y <= high.y - margin) return true;
+        if (attempt > 0 && view->getInnerContainerPosition() == innerBefore && y > low.y && y < high.y)
+            return true;  // as far as the list goes, and still inside
+        innerBefore = view->getInnerContainerPosition();
+        // Drag by at most a third of the view, from its middle, towards the node.
+        const float mid = (low.y + high.y) / 2, reach = (high.y - low.y) / 3;
+        const float x = (low.x + high.x) / 2;
+        const float dy = std::max(-reach, std::min(reach, mid - y));
+        _hands.drag(engine::Vec2(x, mid - dy / 2), engine::Vec2(x, mid + dy / 2));
+        // Let the scroll come to rest.
+        _hands.wait(1.0f);
+    }
+    return fail("cannot scroll to " + engine::describeNode(node));
+}
+
 bool Player::tapNode(engine::Node* node) {
     if (!node) return false;
+    if (!scrollIntoView(node)) return false;
     const engine::Size& s = node->getContentSize();
     _hands.tap(node->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2)));
     return true;
@@ -115,17 +158,27 @@ bool Player::pickLanguage(int button) {
     return true;
 }
 
-bool Player::enterName(const std::string& name) {
-    auto findBoxes = [this] {
-        return engine::findAll(scene(), [](engine::Node* n) { return dynamic_cast<engine::ui::EditBox*>(n) != nullptr; });
-    };
-    // The prologue's pages come first: each tap turns one, until the name frame opens.
-    std::vector<engine::Node*> boxes = findBoxes();
-    for (int i = 0; i < 40 && boxes.empty(); ++i) {
-        _hands.tap(engine::Vec2(320, 300));
-        _hands.wait(1.0f);
-        boxes = findBoxes();
+// Taps the prologue's pages on until `done` holds or the prologue is gone.
+bool Player::tapPrologueUntil(const std::function<bool()>& done, int maxTaps) {
+    for (int i = 0; i < maxTaps; ++i) {
+        if (done()) return true;
+        OpeningScene* prologue = OpeningScene::getInstance();
+        if (!prologue || prologue->getParent() == nullptr) return done();
+        SmartButton* tapArea = prologue->getNextPageButton();
+        if (tapArea && tapArea->isEnabled() && tapArea->isVisibleInTree()) tapNode(tapArea);
+        _hands.wait(0.3f);
     }
+    return done();
+}
+
+bool Player::enterName(const std::string& name) {
+    tapPrologueUntil([] {
+        OpeningScene* prologue = OpeningScene::getInstance();
+        engine::Node* frame = prologue ? prologue->getNameFrame() : nullptr;
+        return frame && frame->getChildrenCount() > 0;
+    }, 200);
+    std::vector<engine::Node*> boxes =
+        engine::findAll(scene(), [](engine::Node* n) { return dynamic_cast<engine::ui::EditBox*>(n) != nullptr; });
     if (boxes.empty()) return fail("no name box in the prologue");
     tapNode(boxes.front());
     _hands.type(name);
@@ -134,32 +187,42 @@ bool Player::enterName(const std::string& name) {
     if (!confirm) return fail("no confirm button in the prologue");
     tapNode(confirm);
     _hands.wait(0.8f);
-    // Then the rest of the pages, until the prologue hands over to the home screen.
-    for (int i = 0; i < 40 && !MainLayer::getInstance(); ++i) {
-        _hands.tap(engine::Vec2(320, 300));
-        _hands.wait(1.0f);
-    }
-    if (!MainLayer::getInstance()) return fail("the prologue did not reach the home screen");
-    _hands.wait(0.6f);
+    // The prologue goes on after the name to its last page, then hands over to the home screen.
+    if (!tapPrologueUntil([] { return MainLayer::getInstance() != nullptr; }, 200))
+        return fail("the prologue did not hand over to the home screen");
+    _hands.wait(0.8f);
     return true;
 }
 
 engine::Node* Player::talkRow(int chara) {
     MainLayer* home = MainLayer::getInstance();
-    if (!home) return nullptr;
+    engine::Node* page = home ? home->page(1) : nullptr;
+    if (!page || !page->isVisibleInTree()) return nullptr;
     const std::string name = GameDataManager::getInstance()->getName(chara, true);
-    // On the talk page: the friend list, hidden behind it, holds the same names.
-    engine::Node* page = home->page(1);
-    engine::Node* label = page ? engine::findByText(page, name) : nullptr;
-    if (!label || !label->isVisibleInTree()) return nullptr;
-    // The row is the button the name stands on.
-    for (engine::Node* n = label; n; n = n->getParent())
-        if (dynamic_cast<engine::ui::Button*>(n)) return n;
-    return label;
+    // The nickname lies on its row; a tap on it opens the chat.
+    std::vector<engine::Node*> labels = engine::findAll(page, [&](engine::Node* n) {
+        return n->isVisibleInTree() && n->describeText() == name;
+    });
+    // Offer rows at the head of the list may name the character too; its own row is the
+    // last one that does.
+    return labels.empty() ? nullptr : labels.back();
+}
+
+bool Player::openTab(int tab) {
+    MainLayer* home = MainLayer::getInstance();
+    if (!home) return fail("no home screen");
+    if (home->currentTab() == tab) return true;
+    engine::Node* button = home->tabButton(tab);
+    if (!button || !button->isVisibleInTree()) return fail("no tab button " + std::to_string(tab));
+    tapNode(button);
+    _hands.wait(0.3f);
+    if (home->currentTab() != tab) return fail("tab " + std::to_string(tab) + " did not open");
+    return true;
 }
 
 bool Player::waitForTalkRow(int chara, int64_t maxSeconds) {
     _hands.wait(0.5f);
+    if (!openTab(1)) return false;
     int64_t slept = 0;
     while (!talkRow(chara)) {
         if (slept >= maxSeconds) return fail("no talk row for character " + std::to_string(chara));
@@ -171,9 +234,11 @@ bool Player::waitForTalkRow(int chara, int64_t maxSeconds) {
 }
 
 bool Player::openTalk(int chara) {
+    dismissPrompts();
+    if (!openTab(1)) return false;
     engine::Node* row = talkRow(chara);
     if (!row) return fail("no talk row for character " + std::to_string(chara));
-    tapNode(row);
+    if (!tapNode(row)) return false;
     // The chat slides in in 0.15 s.
     _hands.wait(0.4f);
     if (!LayerManager::getInstance()->isTalkLayer()) return fail("the chat did not open");
@@ -187,16 +252,23 @@ engine::Node* talkRoot() {
     return talk ? talk->rootNode.get() : nullptr;
 }
 
-// The answer rows on screen, top row first.
+// The answer rows of the open panel, top row first.
 std::vector<engine::Node*> answerRows(engine::Node* root) {
-    std::vector<engine::Node*> rows = engine::findAll(root, [](engine::Node* n) {
-        return dynamic_cast<engine::ui::Button*>(n) && n->isVisibleInTree() &&
-               n->describePicture().find("TL_massage_ques.jpg") != std::string::npos;
-    });
-    std::stable_sort(rows.begin(), rows.end(), [](engine::Node* a, engine::Node* b) {
-        return a->convertToWorldSpace(engine::Vec2::ZERO).y > b->convertToWorldSpace(engine::Vec2::ZERO).y;
-    });
+    std::vector<engine::Node*> rows;
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "answerRow" + std::to_string(i);
+        std::vector<engine::Node*> found =
+            engine::findAll(root, [&](engine::Node* n) { return n->getName() == name && n->isVisibleInTree(); });
+        if (!found.empty()) rows.push_back(found.front());
+    }
     return rows;
+}
+
+engine::Node* sendButton(engine::Node* root) {
+    std::vector<engine::Node*> found =
+        engine::findAll(root, [](engine::Node* n) { return n->getName() == "sendButton" && n->isVisibleInTree(); });
+    // A later selection lays its send button over the earlier one.
+    return found.empty() ? nullptr : found.back();
 }
 
 engine::ui::Button* answerButton(engine::Node* root) {
@@ -209,7 +281,13 @@ engine::ui::Button* answerButton(engine::Node* root) {
 
 bool Player::canAnswer() {
     engine::Node* root = talkRoot();
-    return root && (answerButton(root) || !answerRows(root).empty());
+    if (!root) return false;
+    if (!answerRows(root).empty()) return true;
+    // The answer button stays on the footer; it opens the panel only while a question waits,
+    // which the chat shows as its last bubble.
+    GameDataManager* story = GameDataManager::getInstance();
+    const int chara = LayerManager::getInstance()->getCurrentChara();
+    return answerButton(root) && !story->isFinish(chara) && story->getMessageStatus(chara) == "ready";
 }
 
 bool Player::answer(int row) {
@@ -225,7 +303,7 @@ bool Player::answer(int row) {
     if (rows.empty()) return fail("the answer panel shows no rows");
     tapNode(rows[std::min<size_t>(static_cast<size_t>(row), rows.size() - 1)]);
     _hands.wait(0.1f);
-    if (engine::Node* send = engine::findByPicture(root, "TL_massage_footer_on_1.png")) {
+    if (engine::Node* send = sendButton(root)) {
         _hands.reached("The chat: an answer chosen");
         tapNode(send);
     }
@@ -241,5 +319,382 @@ bool Player::closeTalk() {
     tapNode(back);
     _hands.wait(0.5f);
     if (LayerManager::getInstance()->isTalkLayer()) return fail("the chat did not close");
+    return true;
+}
+
+// ---- profile pages ----
+
+bool Player::openProfile(int chara) {
+    if (!openTab(0)) return false;
+    MainLayer* home = MainLayer::getInstance();
+    engine::Node* page = home->page(0);
+    const std::string name = chara < 0 ? DataManager::getInstance()->loadData("myname", "", true)
+                                       : GameDataManager::getInstance()->getName(chara, true);
+    std::vector<engine::Node*> labels =
+        engine::findAll(page, [&](engine::Node* n) { return n->isVisibleInTree() && n->describeText() == name; });
+    if (labels.empty()) return fail("no friend-list row for " + name);
+    // The name lies on its row.
+    if (!tapNode(labels.front())) return false;
+    _hands.wait(0.5f);
+    ProfileLayer* profile = LayerManager::getInstance()->profileLayer();
+    if (!profile || !profile->_isOpen) return fail("the profile page of " + name + " did not open");
+    return true;
+}
+
+bool Player::closeProfile() {
+    ProfileLayer* profile = LayerManager::getInstance()->profileLayer();
+    engine::Node* root = profile ? profile->rootNode.get() : nullptr;
+    engine::Node* back = root ? engine::findByPicture(root, "mypage/btn_back.png") : nullptr;
+    if (!back) return fail("no back button on the profile page");
+    tapNode(back);
+    _hands.wait(0.5f);
+    if (profile->_isOpen) return fail("the profile page did not close");
+    return true;
+}
+
+// ---- dialogs, cards and players ----
+
+namespace {
+
+engine::Node* visibleNamed(engine::Node* root, const std::string& name, bool last = false) {
+    std::vector<engine::Node*> found =
+        engine::findAll(root, [&](engine::Node* n) { return n->getName() == name && n->isVisibleInTree(); });
+    if (found.empty()) return nullptr;
+    return last ? found.back() : found.front();
+}
+
+engine::Node* shownDialog() {
+    engine::Node* scene = engine::Director::getInstance()->getRunningScene();
+    std::vector<engine::Node*> found = engine::findAll(scene, [](engine::Node* n) {
+        return n->getName() == "YNNode" && n->isVisibleInTree() && n->getChildrenCount() > 0;
+    });
+    return found.empty() ? nullptr : found.back();
+}
+
+bool giftShowing() { return LayerManager::getInstance()->isGiftLayer(); }
+bool videoShowing() { return LayerManager::getInstance()->isVideoLayer(); }
+
+}  // namespace
+
+bool Player::dialogShown() { return shownDialog() != nullptr; }
+
+bool Player::dismissPrompts() {
+    bool any = false;
+    LayerManager* lm = LayerManager::getInstance();
+    for (int t = 0; t < 10 && lm->isCompleteLayer(); ++t) {
+        if (t == 0) _hands.reached("The completion screen");
+        _hands.tap(engine::Vec2(320, 480));
+        _hands.wait(1.0f);
+        any = true;
+    }
+    engine::Node* scene = engine::Director::getInstance()->getRunningScene();
+    if (engine::Node* popup = visibleNamed(scene, "popupCompleteNode")) {
+        _hands.reached("The all-complete pop-up");
+        if (engine::Node* close = engine::findByPicture(popup, "mypage/list_border.png")) tapNode(close);
+        _hands.wait(0.5f);
+        any = true;
+    }
+    // The review prompt after the first story: closed by its close button.
+    for (int step = 0; step < 4; ++step) {
+        engine::Node* review = LayerManager::getInstance()->getReviewNode();
+        engine::Node* close = review && review->isVisibleInTree()
+                                  ? engine::findByPicture(review, "evaluation/evaluation_close.png")
+                                  : nullptr;
+        if (!close) break;
+        _hands.reached("The review prompt");
+        tapNode(close);
+        _hands.wait(0.5f);
+        any = true;
+    }
+    return any;
+}
+
+bool Player::answerDialog(bool yes) {
+    engine::Node* dialog = shownDialog();
+    if (!dialog) return fail("no dialog on screen");
+    // The dialog's two buttons: yes on the right, no on the left.
+    std::vector<engine::Node*> buttons = engine::findAll(dialog, [](engine::Node* n) {
+        return dynamic_cast<engine::ui::Button*>(n) && n->describePicture().find("bg_blackout") == std::string::npos;
+    });
+    if (buttons.size() < 2) return fail("the dialog has no yes and no buttons");
+    std::sort(buttons.begin(), buttons.end(), [](engine::Node* a, engine::Node* b) {
+        return a->convertToWorldSpace(engine::Vec2::ZERO).x < b->convertToWorldSpace(engine::Vec2::ZERO).x;
+    });
+    tapNode(yes ? buttons.back() : buttons.front());
+    _hands.wait(0.5f);
+    return true;
+}
+
+bool Player::tapThroughPlayer(bool (*showing)(), const char* what) {
+    for (int page = 0; page < 200 && showing(); ++page) {
+        if (page == 0) _hands.reached(std::string("The ") + what);
+        _hands.tap(engine::Vec2(320, 480));
+        _hands.wait(1.0f);
+    }
+    // The video player counts as showing until 2 s after its close.
+    _hands.wait(2.5f);
+    if (showing()) return fail(std::string("the ") + what + " does not close");
+    return true;
+}
+
+Player::ChatVisit Player::playChat(const std::function<int()>& chooseRow, int64_t patience) {
+    ChatVisit visit;
+    _failure.clear();
+    GameDataManager* story = GameDataManager::getInstance();
+    LayerManager* lm = LayerManager::getInstance();
+    int64_t waited = 0;
+    for (int guard = 0; guard < 200 && lm->isTalkLayer(); ++guard) {
+        if (dismissPrompts()) continue;
+        engine::Node* root = talkRoot();
+        if (!root) break;
+        const int chara = lm->getCurrentChara();
+        const std::string status = story->getMessageStatus(chara);
+        if (story->isFinish(chara)) {
+            visit.finished = true;
+            break;
+        }
+        if (canAnswer()) {
+            if (!answer(chooseRow())) break;
+            ++visit.answers;
+            _hands.reached("The chat: an answer sent");
+            waited = 0;
+            continue;
+        }
+        if (status == "mail") {
+            engine::Node* card = visibleNamed(root, "mailCard", true);
+            if (!card || !tapNode(card)) {
+                fail("a mail waits but the chat shows no mail card");
+                break;
+            }
+            // A mail read the first time shows its lines one by one; the close button comes last.
+            engine::Node* close = nullptr;
+            for (int t = 0; t < 40 && !close; ++t) {
+                _hands.wait(0.5f);
+                close = visibleNamed(root, "mailClose");
+            }
+            _hands.reached("The mail viewer");
+            if (!close) {
+                fail("the mail viewer has no close button");
+                break;
+            }
+            tapNode(close);
+            _hands.wait(0.5f);
+            ++visit.mails;
+            continue;
+        }
+        if (status == "still") {
+            engine::Node* card = visibleNamed(root, "stillCard", true);
+            if (!card || !tapNode(card) || !(_hands.wait(0.5f), tapThroughPlayer(&giftShowing, "story viewer"))) {
+                if (_failure.empty()) fail("a still waits but the chat shows no still card");
+                break;
+            }
+            ++visit.stills;
+            continue;
+        }
+        if (status == "video") {
+            engine::Node* play = visibleNamed(root, "playButton", true);
+            if (!play || !tapNode(play) || !(_hands.wait(0.5f), tapThroughPlayer(&videoShowing, "video player"))) {
+                if (_failure.empty()) fail("a video waits but the chat shows no play button");
+                break;
+            }
+            ++visit.videos;
+            continue;
+        }
+        if (waited >= patience) break;
+        // The character writes again after a wait of seconds to minutes.
+        _hands.sleep(30);
+        waited += 30;
+    }
+    return visit;
+}
+
+// ---- choices, endings and offers ----
+
+int Player::bestRow(int chara) {
+    GameDataManager* story = GameDataManager::getInstance();
+    if (story->getChoiceNum(chara) < 2) return 0;
+    for (int slot = 0; slot < 3; ++slot)
+        if (story->getChoicePos(chara, slot) == 0) return slot;
+    return 0;
+}
+
+int Player::worstRow(int chara) {
+    GameDataManager* story = GameDataManager::getInstance();
+    if (story->getChoiceNum(chara) < 2) return 0;
+    for (int slot = 0; slot < 3; ++slot)
+        if (story->getChoicePos(chara, slot) == 1) return slot;
+    return 0;
+}
+
+bool Player::takeEnding() {
+    _failure.clear();
+    engine::Node* root = talkRoot();
+    if (!root) return fail("no chat open");
+    GameDataManager* story = GameDataManager::getInstance();
+    const int chara = LayerManager::getInstance()->getCurrentChara();
+    if (!story->isFinish(chara)) return fail("the story has not ended");
+    const bool good = story->getMotion(chara) >= 80;
+    engine::Node* card = visibleNamed(root, "endCard", true);
+    if (!card) return fail("the chat of a finished story shows no end card");
+    if (!tapNode(card)) return false;
+    _hands.wait(0.3f);
+    _hands.reached(good ? "The good end: its dialog" : "The bad end: the retry dialog");
+    if (!answerDialog(true)) return false;
+    if (!good) {
+        _hands.wait(0.5f);
+        if (story->isFinish(chara)) return fail("the retry did not restart the story");
+        _hands.reached("The story restarted after the retry");
+        return true;
+    }
+    _hands.wait(0.5f);
+    if (!LayerManager::getInstance()->isGiftLayer()) return fail("the ending story did not open");
+    if (!tapThroughPlayer(&giftShowing, "ending story")) return false;
+    dismissPrompts();
+    return true;
+}
+
+namespace {
+
+engine::Node* talkPage() {
+    MainLayer* home = MainLayer::getInstance();
+    engine::Node* page = home ? home->page(1) : nullptr;
+    return page && page->isVisibleInTree() ? page : nullptr;
+}
+
+engine::Node* doubleSpeedRow() {
+    engine::Node* page = talkPage();
+    engine::Node* movie = page ? engine::findByPicture(page, "talk/btn_movie.png") : nullptr;
+    return movie && movie->isVisibleInTree() ? movie : nullptr;
+}
+
+engine::Node* sideStoryRow() {
+    engine::Node* page = talkPage();
+    if (!page) return nullptr;
+    GameDataManager* story = GameDataManager::getInstance();
+    std::vector<engine::Node*> found = engine::findAll(page, [&](engine::Node* n) {
+        if (!n->isVisibleInTree()) return false;
+        const std::string text = n->describeText();
+        for (int c = 0; c < 10; ++c) {
+            const std::string tail = "@" + story->getName(c, true);
+            if (text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0) return true;
+        }
+        return false;
+    });
+    return found.empty() ? nullptr : found.front();
+}
+
+}  // namespace
+
+bool Player::offeredDoubleSpeed() { return openTab(1) && doubleSpeedRow(); }
+
+bool Player::useDoubleSpeed() {
+    _failure.clear();
+    if (!openTab(1)) return false;
+    engine::Node* row = doubleSpeedRow();
+    if (!row) return fail("no double-speed offer on the talk list");
+    tapNode(row);
+    _hands.wait(0.3f);
+    _hands.reached("The double-speed offer");
+    if (!answerDialog(true)) return false;
+    _hands.wait(0.5f);
+    if (doubleSpeedRow()) return fail("the double-speed offer stays after yes");
+    return true;
+}
+
+bool Player::offeredSideStory() { return openTab(1) && sideStoryRow(); }
+
+bool Player::unlockSideStory() {
+    _failure.clear();
+    if (!openTab(1)) return false;
+    engine::Node* row = sideStoryRow();
+    if (!row) return fail("no side-story question on the talk list");
+    tapNode(row);
+    _hands.wait(0.5f);
+    LayerManager* lm = LayerManager::getInstance();
+    if (!lm->isProfile2Layer()) return fail("the side-story screen did not open");
+    _hands.reached("The side-story screen");
+    engine::Node* root = lm->profile2Layer()->rootNode.get();
+    std::vector<engine::Node*> cards = engine::findAll(root, [](engine::Node* n) {
+        return n->isVisibleInTree() && n->describePicture().find("TL/frame_tl_movie.png") != std::string::npos;
+    });
+    if (cards.empty()) return fail("the side-story screen shows no unlock card");
+    tapNode(cards.back());
+    _hands.wait(0.3f);
+    _hands.reached("The side-story unlock offer");
+    if (!answerDialog(true)) return false;
+    _hands.wait(0.5f);
+    if (videoShowing() && !tapThroughPlayer(&videoShowing, "side-story video")) return false;
+    _hands.wait(1.0f);
+    if (lm->isCompleteLayer()) {
+        // The eighth side story of a character: its completion screen, after which the
+        // side-story screen goes by itself.
+        dismissPrompts();
+        _hands.wait(2.5f);
+        if (!lm->isProfile2Layer()) return true;
+    }
+    _hands.reached("The side story unlocked");
+    engine::Node* back = engine::findByPicture(lm->profile2Layer()->rootNode.get(), "talk/btn_back.png");
+    if (!back) return fail("no back button on the side-story screen");
+    tapNode(back);
+    _hands.wait(0.5f);
+    if (lm->isProfile2Layer() && dismissPrompts()) _hands.wait(2.5f);
+    if (lm->isProfile2Layer()) return fail("the side-story screen did not close");
+    return true;
+}
+
+// ---- album ----
+
+bool Player::replayFromAlbum() {
+    _failure.clear();
+    if (!openTab(2)) return false;
+    auto replays = [] {
+        engine::Node* page = MainLayer::getInstance()->page(2);
+        std::vector<engine::Node*> found = engine::findAll(page, [](engine::Node* n) {
+            return n->isVisibleInTree() && n->describePicture().find("album/btn_replay.png") != std::string::npos;
+        });
+        std::stable_sort(found.begin(), found.end(), [](engine::Node* a, engine::Node* b) {
+            return a->convertToWorldSpace(engine::Vec2::ZERO).y > b->convertToWorldSpace(engine::Vec2::ZERO).y;
+        });
+        return found;
+    };
+    _hands.reached("The album");
+    std::vector<engine::Node*> rows = replays();
+    if (rows.size() < 2) return fail("the album shows no prologue and still to replay");
+    // The prologue comes first; it closes on a tap.
+    tapNode(rows[0]);
+    _hands.wait(1.2f);
+    if (!OpeningScene::getInstance()) return fail("the prologue did not replay");
+    _hands.reached("The prologue replayed from the album");
+    for (int t = 0; t < 20 && OpeningScene::getInstance(); ++t) {
+        _hands.tap(engine::Vec2(320, 480));
+        _hands.wait(1.2f);
+    }
+    if (OpeningScene::getInstance()) return fail("the replayed prologue does not close");
+    if (!openTab(2)) return false;
+    rows = replays();
+    if (rows.size() < 2) return fail("the album lost its rows after the prologue");
+    tapNode(rows[1]);
+    _hands.wait(0.3f);
+    _hands.reached("The album's replay question");
+    if (!answerDialog(true)) return false;
+    _hands.wait(0.5f);
+    if (!giftShowing()) return fail("the still did not replay");
+    return tapThroughPlayer(&giftShowing, "still replayed from the album");
+}
+
+bool Player::openCompletionScreens() {
+    _failure.clear();
+    if (!openTab(2)) return false;
+    engine::Node* page = MainLayer::getInstance()->page(2);
+    const char* buttons[] = {"complete/btn_complete_story", "complete/btn_complete_question"};
+    for (const char* picture : buttons) {
+        engine::Node* b = engine::findByPicture(page, picture);
+        if (!b) return fail(std::string("the album has no button ") + picture);
+        tapNode(b);
+        _hands.wait(0.5f);
+        if (!LayerManager::getInstance()->isCompleteLayer()) return fail(std::string("no completion screen from ") + picture);
+        dismissPrompts();
+        if (LayerManager::getInstance()->isCompleteLayer()) return fail("the completion screen does not close");
+    }
     return true;
 }

@@ -266,7 +266,8 @@ TEST(XWindow, MouseAndKeyboardReachTheGame) {
     DataManager::getInstance()->resetLocalSaveKey();
     LocaleManager::getInstance()->reload();
     {
-        Gallery gallery(*twin, "xwindow", "The desktop program in an X window, driven by the mouse and keyboard");
+        Gallery gallery(*twin, "xwindow", "The desktop program in an X window, driven by the mouse and keyboard",
+                        true);
         WindowHands hands(*twin, gallery, x);
         Player player(*twin, hands);
         std::unique_ptr<AppLifecycle> lifecycle = AppLifecycle::create();

@@ -29,6 +29,7 @@
 #include "engine/scene/ProgressTimer.h"
 #include "viewers/CompleteLayer.h"
 #include "viewers/GiftLayer.h"
+#include "game/ViewerTaps.h"
 #include "viewers/VideoLayer.h"
 
 class ChatFixture : public testing::Test {
@@ -115,6 +116,8 @@ protected:
     TalkLayer* talk() { return lm->talkLayer(); }
     engine::Node* root() { return talk()->rootNode.get(); }
     engine::ui::ScrollView* list() { return talk()->getList(); }
+    // The rows of the list.
+    engine::Node* rows() { return talk()->getListContent(); }
 
     void openChat(int c) {
         lm->showTalkLayer(c);
@@ -149,8 +152,8 @@ protected:
     // The last node of the list with that name (the newest row of its kind).
     engine::Node* newestInList(const std::string& name) {
         engine::Node* found = nullptr;
-        if (list())
-            for (engine::Node* n : list()->getChildren())
+        if (rows())
+            for (engine::Node* n : rows()->getChildren())
                 if (n->getName() == name) found = n;
         return found;
     }
@@ -208,21 +211,6 @@ protected:
         app->advance(0.2f);
     }
 
-    // Closes a viewer the way a player does: taps until it has gone (a page-script player
-    // turns its pages on the same taps).
-    void tapUntilClosed(const std::function<bool()>& open, int maxTaps = 80) {
-        for (int i = 0; i < maxTaps && open(); ++i) {
-            // The story viewer's avatar pop-up closes from its lower right corner only.
-            engine::Node* popup = lm->giftLayer()->getPopupNode();
-            engine::Node* close = popup ? engine::findByPicture(popup, "mypage_friend_off.png") : nullptr;
-            if (close) {
-                app->tapNode(close);
-            } else {
-                app->tap(Game::SCREEN_CENTER);
-            }
-            app->advance(1.0f);
-        }
-    }
     // The review prompt that the first story viewer's close brings up: the player closes it.
     void dismissReview() {
         engine::Node* review = lm->getReviewNode();
@@ -230,13 +218,6 @@ protected:
         if (engine::Node* close = engine::findByPicture(review, "evaluation_close.png")) app->tapNode(close);
         app->step();
     }
-    bool videoCoverShows() {
-        engine::Node* root = lm->videoLayer()->getRootNode();
-        if (!lm->isVideoLayer() || !root) return false;
-        engine::Node* cover = engine::findByPicture(root, "bg_blackout.png");
-        return cover && cover->isVisibleInTree();
-    }
-
     // Every text on the chat screen (labels and bubbles).
     std::vector<std::string> chatTexts() {
         std::vector<std::string> out;
@@ -274,10 +255,8 @@ protected:
             if (status == "ready") {
                 answerByTaps(c, kind, step % 2 == 1);
                 // A "showVideo" answer opens the video over the chat.
-                if (videoCoverShows()) {
-                    tapUntilClosed([this] { return videoCoverShows(); });
-                    app->advance(2.5f);
-                }
+                app->step();
+                if (lm->isVideoLayer()) ASSERT_TRUE(viewer_taps::playVideoToClose(*app));
             } else if (status == "auto") {
                 app->advanceClock(20);
                 app->advance(0.2f);
@@ -297,15 +276,14 @@ protected:
                 tapInList(newestInList("stillCard"));
                 app->advance(0.5f);
                 ASSERT_TRUE(lm->isGiftLayer());
-                tapUntilClosed([this] { return lm->isGiftLayer(); });
+                ASSERT_TRUE(viewer_taps::playStoryViewerToClose(*app));
                 app->advance(1.5f);
                 dismissReview();
             } else if (status == "video") {
                 tapInList(newestInList("playButton"));
                 app->advance(0.5f);
                 ASSERT_TRUE(lm->isVideoLayer());
-                tapUntilClosed([this, c] { return story().getMessageStatus(c) == "video" && videoCoverShows(); });
-                app->advance(2.5f);
+                ASSERT_TRUE(viewer_taps::playVideoToClose(*app));
             } else {
                 FAIL() << "character " << c << " waits on '" << status << "'";
             }
@@ -332,7 +310,7 @@ protected:
         app->tapNode(engine::findByPicture(dialog, "right_on.png"));
         app->advance(0.5f);
         ASSERT_TRUE(lm->isGiftLayer());
-        tapUntilClosed([this] { return lm->isGiftLayer(); });
+        ASSERT_TRUE(viewer_taps::playStoryViewerToClose(*app));
         app->advance(1.5f);
         dismissReview();
         EXPECT_TRUE(story().getUnlockEnd(c)) << "character " << c;

@@ -77,7 +77,9 @@ TEST_F(ChatLayoutTest, FrameFitsTheVisibleAreaOnAClassicAndATallPhone) {
         engine::Rect header = worldBox(talk()->getHeader());
         EXPECT_NEAR(header.getMaxY(), H, 0.5f);
         EXPECT_NEAR(header.size.width, W, 0.5f);
-        if (shape.topInset > 30) EXPECT_NEAR(header.size.height, Game::getInstance()->safeTopInset + 49, 0.5f);
+        if (shape.topInset > 30) {
+            EXPECT_NEAR(header.size.height, Game::getInstance()->safeTopInset + 49, 0.5f);
+        }
         EXPECT_TRUE(inside(header, visible));
         EXPECT_TRUE(inside(worldBox(talk()->getMeter()), visible));
         const engine::Rect footer = worldBox(talk()->getFooter());
@@ -89,7 +91,7 @@ TEST_F(ChatLayoutTest, FrameFitsTheVisibleAreaOnAClassicAndATallPhone) {
         EXPECT_GE(view.getMinY(), footer.getMaxY() - 0.5f);
         EXPECT_LE(view.getMaxY(), header.getMinY() + 0.5f);
         engine::Node* newest = nullptr;
-        for (engine::Node* n : list()->getChildren())
+        for (engine::Node* n : rows()->getChildren())
             if (!newest || worldBox(n).getMinY() < worldBox(newest).getMinY()) newest = n;
         ASSERT_NE(newest, nullptr);
         EXPECT_TRUE(inside(worldBox(newest), view, 1.f))

@@ -68,11 +68,23 @@ protected:
 };
 
 const char* const kSmall = R"({
+  "nameTags": true,
+  "fonts": {"ja": {"file": "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc", "index": 0}},
+  "characters": [{"color": "#E0607E", "initial": "R", "names": {"en": "Ren"}}, {"color": "#4CAF6A", "initial": "K"}],
   "pictures": [
     {"path": "a/dot.png", "size": [1, 1], "kind": "pixel", "color": "#102030"},
     {"path": "a/card_%02d_%s.png", "vars": [[1, 2], ["off", "on"]], "size": [120, 60], "kind": "frame", "localized": true},
     {"path": "a/num.png", "size": [100, 20], "kind": "digits", "color": "#FFFFFF"},
-    {"path": "a/bg.jpg", "size": [64, 48], "kind": "solid"}
+    {"path": "a/bg.jpg", "size": [64, 48], "kind": "solid"},
+    {"path": "b/top.png", "size": [100, 20], "kind": "bubble", "part": "top", "tail": "left", "color": "#FFFFFF"},
+    {"path": "b/pill_off.png", "size": [120, 40], "kind": "button", "color": "#5BB5C9", "icon": "heart",
+     "caption": {"ja": "決定", "sh": "GO", "zh": "YES"}, "localized": true},
+    {"path": "b/pill_on.png", "size": [120, 40], "kind": "button", "color": "#5BB5C9", "icon": "heart", "pressed": true,
+     "caption": {"ja": "決定", "sh": "GO", "zh": "YES"}, "localized": true},
+    {"path": "b/icon_%02d.png", "vars": [[1, 2]], "size": [40, 40], "kind": "portrait", "chara": "{1}"},
+    {"path": "b/row.jpg", "size": [60, 30], "kind": "button", "style": "flat", "color": "#FFFFFF", "background": "#E6EFF5"},
+    {"path": "b/scene.png", "size": [64, 128], "kind": "scene", "chara": 1, "caption": "{Name} 1"},
+    {"path": "b/heart.png", "size": [40, 40], "kind": "heart", "style": "fill", "color": "#F06E8C"}
   ],
   "sounds": [
     {"path": "sound/beep.wav", "kind": "cue", "seconds": 0.05, "notes": [[1000, 0, 0.05]]},
@@ -95,6 +107,10 @@ TEST_F(Generator, BrokenManifestsFailWithTheReason) {
         {"duplicate", R"({"path": "x.png", "size": [10, 10], "kind": "solid", "localized": true},
                          {"path": "sh/x.png", "size": [10, 10], "kind": "solid"})", "duplicate"},
         {"vars_mismatch", R"({"path": "x_%d_%d.png", "vars": [[1, 2]], "size": [10, 10], "kind": "solid"})", "vars"},
+        {"unknown_icon", R"({"path": "x.png", "size": [10, 10], "kind": "button", "icon": "rocket"})", "unknown icon"},
+        {"bubble_part", R"({"path": "x.png", "size": [10, 10], "kind": "bubble"})", "part"},
+        {"heart_style", R"({"path": "x.png", "size": [10, 10], "kind": "heart", "style": "spade"})", "heart style"},
+        {"no_character", R"({"path": "x.png", "size": [10, 10], "kind": "portrait", "chara": 3})", "no character"},
     };
     for (const auto& c : cases) {
         std::string manifest = writeManifest(c.name, std::string(R"({"pictures": [)") + c.picture + R"(], "sounds": []})");
@@ -112,8 +128,8 @@ TEST_F(Generator, WritesEveryFileAndTheSameBytesTwice) {
     std::vector<std::string> files;
     for (const auto& e : fs::recursive_directory_iterator(dir + "/one"))
         if (e.is_regular_file()) files.push_back(fs::relative(e.path(), dir + "/one").string());
-    // 1 + 4 x 3 localized copies + 1 + 1 pictures, 2 sounds.
-    EXPECT_EQ(files.size(), 17u);
+    // 1 + 4 x 3 localized copies + 1 + 1 + 1 + 2 x 3 localized + 2 + 1 + 1 + 1 pictures, 2 sounds.
+    EXPECT_EQ(files.size(), 29u);
     for (const std::string& f : files) EXPECT_EQ(readFile(dir + "/one/" + f), readFile(dir + "/two/" + f)) << f;
     for (const char* f : {"a/card_01_off.png", "sh/a/card_02_on.png", "zh/a/card_01_on.png"}) EXPECT_TRUE(fileExists(dir + "/one/" + f)) << f;
 
@@ -137,6 +153,11 @@ TEST_F(Generator, WritesEveryFileAndTheSameBytesTwice) {
     SDL_FreeSurface(num);
 
     EXPECT_EQ(imageSize(dir + "/one/a/bg.jpg"), std::make_optional(std::make_pair(64, 48)));
+    EXPECT_EQ(imageSize(dir + "/one/b/row.jpg"), std::make_optional(std::make_pair(60, 30)));
+    // Each picture language gets its own caption; two characters get their own portraits.
+    EXPECT_NE(readFile(dir + "/one/b/pill_off.png"), readFile(dir + "/one/sh/b/pill_off.png"));
+    EXPECT_NE(readFile(dir + "/one/sh/b/pill_off.png"), readFile(dir + "/one/zh/b/pill_off.png"));
+    EXPECT_NE(readFile(dir + "/one/b/icon_01.png"), readFile(dir + "/one/b/icon_02.png"));
     SDL_AudioSpec audio;
     Uint8* buf = nullptr;
     Uint32 len = 0;
@@ -144,4 +165,35 @@ TEST_F(Generator, WritesEveryFileAndTheSameBytesTwice) {
     EXPECT_EQ(audio.freq, 22050);
     EXPECT_EQ(len, 2u * 1103u);  // 0.05 s at 22050 Hz, 16-bit mono
     SDL_FreeWAV(buf);
+}
+
+// File names show only as a small corner tag on the plain kinds, and only while the manifest
+// asks for tags.
+TEST_F(Generator, NameTagsFollowTheManifestFlag) {
+    std::string with = kSmall, without = kSmall;
+    without.replace(without.find("\"nameTags\": true"), 16, "\"nameTags\": false");
+    std::string err;
+    ASSERT_EQ(runGenerator(writeManifest("tags", with), dir + "/tags", err), 0) << err;
+    ASSERT_EQ(runGenerator(writeManifest("plain", without), dir + "/plain", err), 0) << err;
+    EXPECT_NE(readFile(dir + "/tags/a/card_01_off.png"), readFile(dir + "/plain/a/card_01_off.png"));
+    // The drawn kinds never carry their file name.
+    for (const char* f : {"b/pill_off.png", "b/icon_01.png", "b/scene.png", "b/top.png"})
+        EXPECT_EQ(readFile(dir + "/tags/" + f), readFile(dir + "/plain/" + f)) << f;
+}
+
+// Only the plain kinds can show a file name; the shipped pack draws every picture as what it
+// is, so none of its pictures shows one.
+TEST(ShippedManifest, DrawsNoPictureWithItsFileName) {
+    const char* src = std::getenv("TEST_SOURCE_DIR");
+    ASSERT_TRUE(src && *src);
+    auto text = readFile(std::string(src) + "/tools/demo_assets/manifest.json");
+    ASSERT_TRUE(text);
+    rapidjson::Document doc;
+    ASSERT_TRUE(parseJson("manifest", *text, doc).empty());
+    Problems plain;
+    for (const auto& e : doc["pictures"].GetArray()) {
+        const std::string kind = e["kind"].GetString();
+        if ((kind == "solid" || kind == "frame" || kind == "nine") && !e.HasMember("label")) plain.push_back(e["path"].GetString());
+    }
+    EXPECT_TRUE(plain.empty()) << "pictures that would show their file name:\n" << join(plain);
 }

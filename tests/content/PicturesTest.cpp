@@ -1,7 +1,13 @@
 // Pictures: every path the game can form exists in the pack (in each picture language where the
 // picture is localized), and every size the layout depends on holds.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -113,6 +119,51 @@ std::string two(int v) {
     std::snprintf(buf, sizeof buf, "%02d", v);
     return buf;
 }
+
+// A picture of the pack read back as RGBA (origin top left).
+struct Pixels {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    struct Rgba {
+        int r, g, b, a;
+    };
+    Rgba at(int x, int y) const {
+        const uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+    // Mean luminance of the pixels that are at least half opaque.
+    double meanLuminance() const {
+        double sum = 0;
+        int n = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                Rgba c = at(x, y);
+                if (c.a < 128) continue;
+                sum += 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+                ++n;
+            }
+        return n ? sum / n : 0;
+    }
+};
+
+std::optional<Pixels> readPixels(const std::string& path) {
+    SDL_Surface* s = IMG_Load(path.c_str());
+    if (!s) return std::nullopt;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    if (!rgba) return std::nullopt;
+    Pixels out;
+    out.w = rgba->w;
+    out.h = rgba->h;
+    out.px.resize(static_cast<size_t>(out.w) * out.h * 4);
+    for (int y = 0; y < out.h; ++y)
+        std::memcpy(&out.px[static_cast<size_t>(y) * out.w * 4], static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch,
+                    static_cast<size_t>(out.w) * 4);
+    SDL_FreeSurface(rgba);
+    return out;
+}
+
+int colourDistance(Pixels::Rgba a, Pixels::Rgba b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 
 
 }  // namespace
@@ -252,4 +303,128 @@ TEST(Pictures, LayoutSizesHold) {
               "at least 1100 high");
     }
     EXPECT_TRUE(all.empty()) << join(all);
+}
+
+// One picture of each drawn kind, pinned by what a player must see in it.
+TEST(Pictures, EachKindShowsWhatItIs) {
+    const std::string dir = loadedPack().dir + "/";
+    auto load = [&](const std::string& path) {
+        auto p = readPixels(dir + path);
+        EXPECT_TRUE(p) << path;
+        return p.value_or(Pixels{});
+    };
+
+    // Bubbles: the tail strip beside the body is transparent except for the tail itself, and
+    // the caps and the middle share the body's edge.
+    {
+        const Pixels top = load("TL/fukidashi/tl_fukidashi_top.png");
+        const Pixels mid = load("TL/fukidashi/fukidashi_pxle.png");
+        const Pixels under = load("TL/fukidashi/tl_fukidashi_under.png");
+        ASSERT_EQ(top.w, 380);
+        for (int x = 0; x < 12; ++x) {
+            EXPECT_EQ(top.at(x, 19).a, 0) << "below the tail, x " << x;
+            EXPECT_EQ(mid.at(x, 0).a, 0) << "beside the middle, x " << x;
+            EXPECT_EQ(under.at(x, 10).a, 0) << "beside the bottom cap, x " << x;
+        }
+        EXPECT_GT(top.at(4, 2).a, 200) << "the tail reaches out at the top";
+        EXPECT_EQ(top.at(top.w - 1, 0).a, 0) << "the far corner is rounded off";
+        EXPECT_EQ(mid.at(190, 0).a, 255);
+        EXPECT_EQ(top.at(190, 19).a, 255);
+        const Pixels player = load("TL/fukidashi/tl_fukidashi_player_top.png");
+        EXPECT_EQ(player.at(player.w - 3, 19).a, 0) << "the player's tail is on the right";
+        EXPECT_GT(player.at(player.w - 5, 2).a, 200);
+        EXPECT_EQ(player.at(0, 0).a, 0);
+    }
+
+    // Buttons: the pressed picture is darker than the normal one, in every picture language.
+    const struct {
+        const char* normal;
+        const char* pressed;
+    } pairs[] = {
+        {"TL/TL_massage_off.png", "TL/TL_massage_on.png"},
+        {"TL/TL_massage_ques.jpg", "TL/TL_massage_anser.png"},
+        {"OP_tutrial/start/btn_language1_off.png", "OP_tutrial/start/btn_language1_on.png"},
+        {"OP_tutrial/OP/btn_name_off.png", "OP_tutrial/OP/btn_name_on.png"},
+        {"sh/evaluation/btn_valuation_yes_off.png", "sh/evaluation/btn_valuation_yes_on.png"},
+        {"zh/footer/btn_footer_talk_off.png", "zh/footer/btn_footer_talk_on.png"},
+    };
+    for (const auto& p : pairs)
+        EXPECT_LT(load(p.pressed).meanLuminance() + 4, load(p.normal).meanLuminance()) << p.pressed;
+    {
+        const Pixels pill = load("TL/TL_massage_off.png");
+        EXPECT_EQ(pill.at(0, 0).a, 0) << "a pill is transparent outside its rounded ends";
+        EXPECT_EQ(pill.at(300, 35).a, 255);
+    }
+
+    // Portraits: every character has a colour of its own, the corners stay clear, and a
+    // later icon variant looks different from the first.
+    {
+        std::vector<Pixels::Rgba> centres;
+        for (int c = 1; c <= 10; ++c) {
+            const Pixels icon = load("character/icon/icon_" + two(c) + "_01.png");
+            EXPECT_EQ(icon.at(0, 0).a, 0);
+            centres.push_back(icon.at(12, 40));
+        }
+        for (size_t a = 0; a < centres.size(); ++a)
+            for (size_t b = a + 1; b < centres.size(); ++b)
+                EXPECT_GT(colourDistance(centres[a], centres[b]), 40) << "characters " << a + 1 << " and " << b + 1;
+        EXPECT_NE(readFile(dir + "character/icon/icon_02_01.png"), readFile(dir + "character/icon/icon_02_02.png"));
+    }
+
+    // Hearts: a heart shape (clear corners and beside the point, filled in the middle).
+    for (const char* heart : {"TL/heart_EF/tl_hart_max.png", "TL/heart_EF/tl_hart_M_max.png"}) {
+        const Pixels h = load(heart);
+        EXPECT_EQ(h.at(0, 0).a, 0) << heart;
+        EXPECT_EQ(h.at(12, 74).a, 0) << heart;
+        EXPECT_EQ(h.at(40, 45).a, 255) << heart;
+    }
+    EXPECT_GT(colourDistance(load("TL/heart_EF/tl_hart_max.png").at(40, 45), load("TL/heart_EF/tl_hart_M_max.png").at(40, 45)), 60);
+    {
+        const Pixels frame = load("TL/heart_EF/tl_hart_frame.png");
+        EXPECT_LT(frame.at(40, 45).a, 128) << "the frame is open inside, so the meter shows through";
+    }
+
+    // The pictures scaled to the screen are opaque: the covers must catch every tap.
+    for (const char* one : {"TL/bg.png", "mypage/bg_blackout.png", "mypage/list_border.png", "mypage/profile_frame_01.png", "other/bg.jpg",
+                            "other/line.jpg"})
+        EXPECT_EQ(load(one).at(0, 0).a, 255) << one;
+
+    // Backgrounds and bars: opaque vertical gradients.
+    {
+        const Pixels header = load("mypage/header_bg.png");
+        EXPECT_EQ(header.at(5, 5).a, 255);
+        EXPECT_GT(colourDistance(header.at(320, 4), header.at(320, 90)), 20);
+        EXPECT_EQ(colourDistance(header.at(10, 50), header.at(630, 50)), 0);
+    }
+
+    // Scenes: opaque, different per character, with a caption in the top-left corner.
+    {
+        const Pixels a = load("character/illust/illust_01_01.png");
+        const Pixels b = load("character/illust/illust_02_01.png");
+        int white = 0, opaque = 0;
+        for (int y = 0; y < a.h; ++y)
+            for (int x = 0; x < a.w; ++x) {
+                const Pixels::Rgba c = a.at(x, y);
+                opaque += c.a == 255;
+                if (y < 100 && x < 320) white += c.r > 230 && c.g > 230 && c.b > 230;
+            }
+        EXPECT_EQ(opaque, a.w * a.h);
+        EXPECT_GT(white, 200) << "caption text";
+        EXPECT_GT(colourDistance(a.at(30, 900), b.at(30, 900)), 30);
+    }
+
+    // Cards: rounded, light inside; the dialog panel draws its two answer fields.
+    {
+        const Pixels panel = load("TL/Profile_Question/frame_movie_play.png");
+        EXPECT_EQ(panel.at(0, 0).a, 0);
+        EXPECT_EQ(panel.at(260, 100).a, 255);
+        EXPECT_GT(panel.meanLuminance(), 220);
+        EXPECT_LT(panel.at(260, 260).r, panel.at(130, 260).r) << "divider between the answers";
+    }
+
+    // Localized pictures differ by the caption's language; one without words need not.
+    for (const char* path : {"OP_tutrial/OP/btn_name_off.png", "TL/txt_Already_read.png", "footer/btn_footer_present_off.png"}) {
+        EXPECT_NE(readFile(dir + path), readFile(dir + "sh/" + path)) << path;
+        EXPECT_NE(readFile(dir + "sh/" + path), readFile(dir + "zh/" + path)) << path;
+    }
 }

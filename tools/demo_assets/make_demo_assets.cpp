@@ -2,15 +2,48 @@
 //
 //   make_demo_assets MANIFEST OUTDIR
 //
-// The output is deterministic: the same manifest gives byte-identical files (no time stamps,
-// fixed noise seed), so a rebuild changes nothing and tests may compare pixels. Any manifest
-// error (unknown kind, a size that breaks a kind's rule, a duplicate path, a JPEG of a kind with
-// transparency) fails with a message and exit code 1, which fails the build.
+// The pictures are drawn, not loaded: speech bubbles, pill buttons with small icons, character
+// portraits, hearts, gradients and little scenes, each from a few manifest fields. Captions are
+// set in the faces the manifest names (the CJK collection of the desktop); when a face cannot be
+// opened the built-in 5 x 7 bitmap font stands in.
+//
+// Manifest, top level: "pictures", "sounds"; optional "fonts" (caption faces by language "ja",
+// "sh", "zh" and "latin": {"file", "index"}), "characters" (characters 1 to 10: "color",
+// "initial", "names" by language, "en" for Latin captions) and "nameTags" (true: the plain kinds
+// carry their file name in a small corner tag, for debugging).
+//
+// A picture: "path" (with %02d, %d, %s filled from "vars"), "size", "kind", and as the kind
+// uses them: "color", "color2" (second colour: gradient bottom, outline), "background" (an
+// opaque fill under everything, which lets a JPEG hold a drawn shape), "caption" (a text, or one
+// per language; "{1}" is the first var's value, "{#1}" that value as a number, "{name}" and
+// "{Name}" the character's name in the caption's or in Latin letters), "lang" (the caption
+// language of a picture that is not localized), "icon", "pressed", "locked", "style", "shape",
+// "at" (where icon and caption go), "edge", "part", "tail", "frame", "number" and "chara" (a
+// number, or a text such as "{1}" naming a var), "alpha", "radius", "band", "bandCaption",
+// "split", "localized" (also writes sh/ and zh/ copies, each with the caption of its language).
+//
+// Kinds: pixel (1 x 1, one opaque colour); digits (a digit atlas, transparent around the glyphs);
+// solid, frame, nine (plain fills and borders, with "label" or the name tag only); letter (a
+// framed card with one large letter); gradient (opaque, top to bottom; bars and panels); bubble
+// (a cap or the one-pixel middle of a chat bubble, the tail left or right in the top cap);
+// card (rounded panel, optional tail, accent band, bottom band, two answer fields); button
+// (pill, rounded or circle; outline, flat, tab and switch looks; the pressed look is darker and
+// sunk); caption (text alone); portrait (a circle in the character's colour with its initial);
+// heart (frame, fill, end, flash and burst frames); scene (a sky, hills and the character's
+// figure, with a small caption); celebrate (every character around a heart).
+//
+// The output is deterministic: the same manifest and fonts give byte-identical files (no time
+// stamps, no random source), so a rebuild changes nothing and tests may compare pixels. Any
+// manifest error (unknown kind, a size that breaks a kind's rule, a duplicate path, a JPEG of a
+// kind with transparency, an unknown icon) fails with a message and exit code 1, which fails
+// the build.
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_ttf.h>
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -19,8 +52,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -34,8 +69,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // ---------------------------------------------------------------------------------------------
-// Built-in 5 x 7 bitmap font (upper-case letters, digits and the punctuation of file names).
-// Lower-case letters are drawn with the upper-case glyphs; anything else draws as a box.
+// Built-in 5 x 7 bitmap font (upper-case letters, digits and some punctuation), for the digit
+// atlases and for captions when no font file can be opened. Lower-case letters are drawn with
+// the upper-case glyphs; anything else draws as a box.
 
 struct Glyph {
     char ch;
@@ -108,23 +144,62 @@ const char* const* glyphRows(char c) {
 constexpr int kGlyphW = 5, kGlyphH = 7, kAdvance = 6, kLineH = 9;
 
 // ---------------------------------------------------------------------------------------------
-// An RGBA canvas (bytes R, G, B, A in memory order).
+// Colours and an RGBA canvas (bytes R, G, B, A in memory order, not premultiplied).
 
 struct Rgb {
     int r = 0, g = 0, b = 0;
 };
 
+Rgb mix(Rgb a, Rgb b, double t) {
+    auto m = [t](int x, int y) { return static_cast<int>(std::lround(x + (y - x) * t)); };
+    return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b)};
+}
+Rgb darker(Rgb c, double f) {
+    return {static_cast<int>(c.r * f), static_cast<int>(c.g * f), static_cast<int>(c.b * f)};
+}
+Rgb lighter(Rgb c, double t) { return mix(c, Rgb{255, 255, 255}, t); }
+Rgb grey(Rgb c) {
+    int l = static_cast<int>(std::lround(0.299 * c.r + 0.587 * c.g + 0.114 * c.b));
+    l = 150 + (l - 150) / 3;
+    return {l, l, l};
+}
+double luminance(Rgb c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
+Rgb contrastOn(Rgb c) { return luminance(c) > 150 ? Rgb{51, 51, 51} : Rgb{255, 255, 255}; }
+
+const Rgb kWhite{255, 255, 255};
+
 struct Canvas {
     int w, h;
     std::vector<uint8_t> px;
     Canvas(int w_, int h_) : w(w_), h(h_), px(static_cast<size_t>(w_) * h_ * 4, 0) {}
+    uint8_t* at(int x, int y) { return &px[(static_cast<size_t>(y) * w + x) * 4]; }
     void set(int x, int y, Rgb c, int a) {
         if (x < 0 || y < 0 || x >= w || y >= h) return;
-        uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+        uint8_t* p = at(x, y);
         p[0] = static_cast<uint8_t>(c.r);
         p[1] = static_cast<uint8_t>(c.g);
         p[2] = static_cast<uint8_t>(c.b);
         p[3] = static_cast<uint8_t>(a);
+    }
+    // Source-over of colour c at coverage a (0 to 1).
+    void blend(int x, int y, Rgb c, float a) {
+        if (x < 0 || y < 0 || x >= w || y >= h || a <= 0.f) return;
+        uint8_t* p = at(x, y);
+        if (a >= 1.f) {
+            p[0] = static_cast<uint8_t>(c.r);
+            p[1] = static_cast<uint8_t>(c.g);
+            p[2] = static_cast<uint8_t>(c.b);
+            p[3] = 255;
+            return;
+        }
+        const float da = p[3] / 255.f;
+        const float oa = a + da * (1.f - a);
+        const float keep = da * (1.f - a);
+        auto ch = [&](int s, uint8_t d) { return static_cast<uint8_t>((s * a + d * keep) / oa + 0.5f); };
+        p[0] = ch(c.r, p[0]);
+        p[1] = ch(c.g, p[1]);
+        p[2] = ch(c.b, p[2]);
+        p[3] = static_cast<uint8_t>(oa * 255.f + 0.5f);
     }
     void fill(int x0, int y0, int x1, int y1, Rgb c, int a) {
         for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
@@ -136,93 +211,1086 @@ struct Canvas {
         fill(0, 0, t, h, c, 255);
         fill(w - t, 0, w, h, c, 255);
     }
+    // Vertical gradient over the whole canvas, opaque.
+    void gradient(Rgb top, Rgb bottom) {
+        for (int y = 0; y < h; ++y) {
+            Rgb c = mix(top, bottom, h > 1 ? static_cast<double>(y) / (h - 1) : 0.0);
+            for (int x = 0; x < w; ++x) set(x, y, c, 255);
+        }
+    }
     void glyph(char ch, int x, int y, int scale, Rgb c) {
         const char* const* rows = glyphRows(ch);
         for (int gy = 0; gy < kGlyphH; ++gy)
             for (int gx = 0; gx < kGlyphW; ++gx)
                 if (rows[gy][gx] == '#') fill(x + gx * scale, y + gy * scale, x + (gx + 1) * scale, y + (gy + 1) * scale, c, 255);
     }
+    // Multiplies every alpha by f (0 to 1).
+    void fade(float f) {
+        for (size_t i = 3; i < px.size(); i += 4) px[i] = static_cast<uint8_t>(std::lround(px[i] * f));
+    }
 };
 
-Rgb darker(Rgb c, double f) {
-    return {static_cast<int>(c.r * f), static_cast<int>(c.g * f), static_cast<int>(c.b * f)};
-}
+// ---------------------------------------------------------------------------------------------
+// Shapes as signed distances (negative inside, in pixels), painted with one pixel of
+// anti-aliasing. Pixel (x, y) is sampled at its centre (x + 0.5, y + 0.5).
 
-Rgb contrastOn(Rgb c) {
-    double lum = 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
-    return lum > 140 ? Rgb{20, 20, 20} : Rgb{250, 250, 250};
-}
+struct P {
+    float x, y;
+};
 
-// Breaks text into lines of at most perLine characters, after '_', '-' or ' ' where it can.
-std::vector<std::string> wrap(const std::string& text, size_t perLine) {
-    std::vector<std::string> pieces;
-    std::string cur;
-    for (char ch : text) {
-        cur += ch;
-        if (ch == '_' || ch == '-' || ch == ' ') pieces.push_back(std::exchange(cur, std::string()));
+float sdRoundRect(P p, float x0, float y0, float x1, float y1, float r) {
+    const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+    const float hx = (x1 - x0) / 2, hy = (y1 - y0) / 2;
+    r = std::min({r, hx, hy});
+    const float qx = std::fabs(p.x - cx) - hx + r, qy = std::fabs(p.y - cy) - hy + r;
+    const float ox = std::max(qx, 0.f), oy = std::max(qy, 0.f);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.f) - r;
+}
+float len(float x, float y) { return std::sqrt(x * x + y * y); }
+float sdCircle(P p, float cx, float cy, float r) { return len(p.x - cx, p.y - cy) - r; }
+float sdEllipse(P p, float cx, float cy, float rx, float ry) {
+    // Scaled-circle approximation: exact on the axes, good enough for soft shapes.
+    const float dx = (p.x - cx) / rx, dy = (p.y - cy) / ry;
+    const float k = std::sqrt(dx * dx + dy * dy);
+    return (k - 1.f) * std::min(rx, ry);
+}
+float sdSegment(P p, P a, P b, float halfWidth) {
+    const float bx = b.x - a.x, by = b.y - a.y, px = p.x - a.x, py = p.y - a.y;
+    const float len2 = bx * bx + by * by;
+    const float t = len2 > 0 ? std::clamp((px * bx + py * by) / len2, 0.f, 1.f) : 0.f;
+    return len(px - bx * t, py - by * t) - halfWidth;
+}
+float sdPolygon(P p, const std::vector<P>& v) {
+    float d = 1e9f;
+    bool inside = false;
+    for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
+        const P a = v[j], b = v[i];
+        d = std::min(d, sdSegment(p, a, b, 0.f));
+        if (((b.y > p.y) != (a.y > p.y)) && (p.x < (a.x - b.x) * (p.y - b.y) / (a.y - b.y) + b.x)) inside = !inside;
     }
-    if (!cur.empty()) pieces.push_back(cur);
-    std::vector<std::string> lines{""};
-    for (std::string piece : pieces) {
-        while (!piece.empty()) {
-            size_t room = perLine - lines.back().size();
-            if (piece.size() <= room) {
-                lines.back() += piece;
-                break;
-            }
-            if (!lines.back().empty() && piece.size() <= perLine) {
-                lines.emplace_back();
-                continue;
-            }
-            lines.back() += piece.substr(0, room);
-            piece.erase(0, room);
-            lines.emplace_back();
+    return inside ? -d : d;
+}
+
+struct Box {
+    float x0, y0, x1, y1;
+};
+
+Box boundsOf(const std::vector<P>& v) {
+    Box b{1e9f, 1e9f, -1e9f, -1e9f};
+    for (const P& p : v) {
+        b.x0 = std::min(b.x0, p.x);
+        b.y0 = std::min(b.y0, p.y);
+        b.x1 = std::max(b.x1, p.x);
+        b.y1 = std::max(b.y1, p.y);
+    }
+    return b;
+}
+
+// Paints colour c at opacity `alpha` wherever sdf < 0, inside the box (grown by a pixel).
+template <class Sdf>
+void paint(Canvas& cv, Box b, Sdf sdf, Rgb c, float alpha = 1.f) {
+    const int x0 = std::max(0, static_cast<int>(std::floor(b.x0)) - 1);
+    const int y0 = std::max(0, static_cast<int>(std::floor(b.y0)) - 1);
+    const int x1 = std::min(cv.w, static_cast<int>(std::ceil(b.x1)) + 1);
+    const int y1 = std::min(cv.h, static_cast<int>(std::ceil(b.y1)) + 1);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const float d = sdf(P{x + 0.5f, y + 0.5f});
+            const float cov = std::clamp(0.5f - d, 0.f, 1.f);
+            if (cov > 0.f) cv.blend(x, y, c, cov * alpha);
         }
-    }
-    while (lines.size() > 1 && lines.back().empty()) lines.pop_back();
-    for (std::string& l : lines)
-        while (l.size() > 1 && l.back() == ' ') l.pop_back();
-    return lines;
 }
 
-// Draws text centred in the box (x0, y0, bw, bh), at the largest scale (up to maxScale) at which
-// it fits, wrapped onto several lines where needed. Text that does not fit even at scale 1 keeps
-// the lines that fit.
-void drawLabel(Canvas& cv, const std::string& text, int x0, int y0, int bw, int bh, Rgb c, int maxScale) {
-    if (text.empty() || bw <= 0 || bh <= 0) return;
-    int scale = 1;
-    std::vector<std::string> lines;
-    for (int s = maxScale; s >= 1; --s) {
-        size_t perLine = static_cast<size_t>(std::max(1, (bw + s) / (kAdvance * s)));
-        lines = wrap(text, perLine);
-        scale = s;
-        if (static_cast<int>(lines.size()) * kLineH * s - 2 * s <= bh) break;
+void roundRect(Canvas& cv, float x0, float y0, float x1, float y1, float r, Rgb c, float alpha = 1.f) {
+    paint(cv, {x0, y0, x1, y1}, [=](P p) { return sdRoundRect(p, x0, y0, x1, y1, r); }, c, alpha);
+}
+// The outline of a rounded rectangle, `t` wide, inside its edge.
+void roundRectStroke(Canvas& cv, float x0, float y0, float x1, float y1, float r, float t, Rgb c, float alpha = 1.f) {
+    paint(cv, {x0, y0, x1, y1},
+          [=](P p) {
+              const float d = sdRoundRect(p, x0, y0, x1, y1, r);
+              return std::max(d, -d - t);
+          },
+          c, alpha);
+}
+void circle(Canvas& cv, float cx, float cy, float r, Rgb c, float alpha = 1.f) {
+    paint(cv, {cx - r, cy - r, cx + r, cy + r}, [=](P p) { return sdCircle(p, cx, cy, r); }, c, alpha);
+}
+void ring(Canvas& cv, float cx, float cy, float r, float t, Rgb c, float alpha = 1.f) {
+    paint(cv, {cx - r - t, cy - r - t, cx + r + t, cy + r + t}, [=](P p) { return std::fabs(sdCircle(p, cx, cy, r)) - t / 2; }, c,
+          alpha);
+}
+void segment(Canvas& cv, P a, P b, float width, Rgb c, float alpha = 1.f) {
+    const float hw = width / 2;
+    paint(cv, {std::min(a.x, b.x) - hw, std::min(a.y, b.y) - hw, std::max(a.x, b.x) + hw, std::max(a.y, b.y) + hw},
+          [=](P p) { return sdSegment(p, a, b, hw); }, c, alpha);
+}
+// A thick line through the points, its joints rounded.
+void polyline(Canvas& cv, const std::vector<P>& pts, float width, Rgb c, float alpha = 1.f) {
+    Box b = boundsOf(pts);
+    const float hw = width / 2;
+    paint(cv, {b.x0 - hw, b.y0 - hw, b.x1 + hw, b.y1 + hw},
+          [&](P p) {
+              float d = 1e9f;
+              for (size_t i = 1; i < pts.size(); ++i) d = std::min(d, sdSegment(p, pts[i - 1], pts[i], hw));
+              return d;
+          },
+          c, alpha);
+}
+void polygon(Canvas& cv, const std::vector<P>& pts, Rgb c, float alpha = 1.f) {
+    paint(cv, boundsOf(pts), [&](P p) { return sdPolygon(p, pts); }, c, alpha);
+}
+// An arc of radius r from angle a0 to a1 (radians, 0 = right, growing clockwise on screen).
+std::vector<P> arcPoints(float cx, float cy, float r, float a0, float a1, int steps = 24) {
+    std::vector<P> pts;
+    for (int i = 0; i <= steps; ++i) {
+        const float a = a0 + (a1 - a0) * static_cast<float>(i) / static_cast<float>(steps);
+        pts.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
     }
-    size_t fit = static_cast<size_t>(std::max(1, (bh + 2 * scale) / (kLineH * scale)));
-    if (lines.size() > fit) lines.resize(fit);
-    int totalH = static_cast<int>(lines.size()) * kLineH * scale - 2 * scale;
-    int y = y0 + (bh - totalH) / 2;
-    for (const std::string& line : lines) {
-        int lineW = static_cast<int>(line.size()) * kAdvance * scale - scale;
-        int x = x0 + (bw - lineW) / 2;
-        for (char ch : line) {
-            cv.glyph(ch, x, y, scale, c);
+    return pts;
+}
+
+// A heart centred at (cx, cy), `size` wide, point down.
+std::vector<P> heartPoints(float cx, float cy, float size) {
+    std::vector<P> pts;
+    const int n = 72;
+    // The classic parametric heart spans x in [-16, 16] and y in [-17, 12].
+    const float s = size / 32.f;
+    for (int i = 0; i < n; ++i) {
+        const float t = 6.2831853f * static_cast<float>(i) / n;
+        const float x = 16.f * std::pow(std::sin(t), 3.f);
+        const float y = 13.f * std::cos(t) - 5.f * std::cos(2 * t) - 2.f * std::cos(3 * t) - std::cos(4 * t);
+        pts.push_back({cx + x * s, cy - (y + 2.5f) * s});
+    }
+    return pts;
+}
+
+constexpr float kPi = 3.14159265f;
+
+// ---------------------------------------------------------------------------------------------
+// Captions. Every caption is drawn from an 8-bit coverage mask; font calls are serialised,
+// since one font handle must not be used by two threads at once.
+
+struct FontSpec {
+    std::string file;
+    int index = 0;
+};
+
+struct Mask {
+    int w = 0, h = 0;
+    std::vector<uint8_t> a;
+};
+
+class Fonts {
+public:
+    std::map<std::string, FontSpec> specs;  // "ja", "sh", "zh", "latin"
+
+    ~Fonts() {
+        for (auto& [key, font] : _open)
+            if (font) TTF_CloseFont(font);
+        if (_ready) TTF_Quit();
+    }
+
+    // One line of text at `size` pixels in the face of `lang`.
+    Mask line(const std::string& text, const std::string& lang, int size) {
+        std::lock_guard<std::mutex> lock(_m);
+        TTF_Font* font = get(lang, size);
+        if (!font) return bitmapLine(text, size);
+        Mask m;
+        SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+        if (!s) return bitmapLine(text, size);
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(s);
+        if (!rgba) return bitmapLine(text, size);
+        m.w = rgba->w;
+        m.h = rgba->h;
+        m.a.resize(static_cast<size_t>(m.w) * m.h);
+        for (int y = 0; y < m.h; ++y) {
+            const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+            for (int x = 0; x < m.w; ++x) m.a[static_cast<size_t>(y) * m.w + x] = row[x * 4 + 3];
+        }
+        SDL_FreeSurface(rgba);
+        return m;
+    }
+
+    // The size of that line, without drawing it.
+    std::pair<int, int> measure(const std::string& text, const std::string& lang, int size) {
+        {
+            std::lock_guard<std::mutex> lock(_m);
+            TTF_Font* font = get(lang, size);
+            int w = 0, h = 0;
+            if (font && TTF_SizeUTF8(font, text.c_str(), &w, &h) == 0) return {w, h};
+        }
+        const Mask m = bitmapLine(text, size);
+        return {m.w, m.h};
+    }
+
+    // Whether captions get a real face (else the bitmap font stands in).
+    bool hasFace(const std::string& lang) {
+        std::lock_guard<std::mutex> lock(_m);
+        return get(lang, 20) != nullptr;
+    }
+
+private:
+    // One handle per face, set to the size asked for (opening a face is the slow part).
+    TTF_Font* get(const std::string& lang, int size) {
+        auto it = _open.find(lang);
+        TTF_Font* font = nullptr;
+        if (it != _open.end()) {
+            font = it->second;
+        } else {
+            auto spec = specs.find(lang);
+            if (spec != specs.end() && init()) {
+                font = TTF_OpenFontIndex(spec->second.file.c_str(), size, spec->second.index);
+                if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+            }
+            _open[lang] = font;
+        }
+        if (font && TTF_SetFontSize(font, size) != 0) return nullptr;
+        return font;
+    }
+    bool init() {
+        if (!_tried) {
+            _tried = true;
+            _ready = TTF_Init() == 0;
+        }
+        return _ready;
+    }
+    // The built-in font at the scale nearest to `size`; non-ASCII characters draw as boxes.
+    static Mask bitmapLine(const std::string& text, int size) {
+        const int scale = std::max(1, size / 9);
+        std::vector<char> chars;
+        for (unsigned char ch : text)
+            if ((ch & 0xC0) != 0x80) chars.push_back(ch < 0x80 ? static_cast<char>(ch) : '\x01');
+        Mask m;
+        m.w = std::max(1, static_cast<int>(chars.size()) * kAdvance * scale - scale);
+        m.h = kLineH * scale;
+        m.a.assign(static_cast<size_t>(m.w) * m.h, 0);
+        int x = 0;
+        for (char ch : chars) {
+            const char* const* rows = glyphRows(ch);
+            for (int gy = 0; gy < kGlyphH; ++gy)
+                for (int gx = 0; gx < kGlyphW; ++gx)
+                    if (rows[gy][gx] == '#')
+                        for (int yy = 0; yy < scale; ++yy)
+                            for (int xx = 0; xx < scale; ++xx)
+                                m.a[static_cast<size_t>(scale + gy * scale + yy) * m.w + x + gx * scale + xx] = 255;
             x += kAdvance * scale;
         }
-        y += kLineH * scale;
+        return m;
+    }
+
+    std::mutex _m;
+    std::map<std::string, TTF_Font*> _open;
+    bool _tried = false, _ready = false;
+};
+
+Fonts& fonts() {
+    static Fonts f;
+    return f;
+}
+
+bool isAscii(const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> out{""};
+    for (char ch : text) {
+        if (ch == '\n') out.emplace_back();
+        else out.back() += ch;
+    }
+    return out;
+}
+
+enum class Align { Left, Centre, Right };
+
+// The lines of text at the largest size up to `size` at which they fit the box.
+std::vector<Mask> fitText(const std::string& text, const std::string& lang, int size, float bw, float bh) {
+    const std::string face = isAscii(text) ? "latin" : lang;
+    const std::vector<std::string> lines = splitLines(text);
+    int fit = 8;
+    for (int s = size; s >= 8; s = s > 16 ? s * 9 / 10 : s - 1) {
+        int widest = 0, total = 0;
+        for (const std::string& l : lines) {
+            const auto [w, h] = fonts().measure(l, face, s);
+            widest = std::max(widest, w);
+            total += h;
+        }
+        fit = s;
+        if (widest <= bw && total <= bh + 2) break;
+    }
+    std::vector<Mask> masks;
+    for (const std::string& l : lines) masks.push_back(fonts().line(l, face, fit));
+    return masks;
+}
+
+int widthOf(const std::vector<Mask>& masks) {
+    int w = 0;
+    for (const Mask& m : masks) w = std::max(w, m.w);
+    return w;
+}
+
+// Draws text inside the box, as large as `size` allows and shrunk until every line fits.
+// Plain ASCII uses the Latin face; anything else the face of the caption's language.
+void drawText(Canvas& cv, const std::string& text, const std::string& lang, int size, Rgb ink, Box box,
+              Align align = Align::Centre, float alpha = 1.f) {
+    if (text.empty() || box.x1 - box.x0 < 4 || box.y1 - box.y0 < 4) return;
+    const std::vector<Mask> masks = fitText(text, lang, size, box.x1 - box.x0, box.y1 - box.y0);
+    int total = 0;
+    for (const Mask& m : masks) total += m.h;
+    int y = static_cast<int>(std::lround(box.y0 + (box.y1 - box.y0 - total) / 2));
+    for (const Mask& m : masks) {
+        int x = align == Align::Left    ? static_cast<int>(box.x0)
+                : align == Align::Right ? static_cast<int>(box.x1) - m.w
+                                        : static_cast<int>(std::lround(box.x0 + (box.x1 - box.x0 - m.w) / 2));
+        for (int yy = 0; yy < m.h; ++yy)
+            for (int xx = 0; xx < m.w; ++xx) {
+                const uint8_t a = m.a[static_cast<size_t>(yy) * m.w + xx];
+                if (a) cv.blend(x + xx, y + yy, ink, alpha * a / 255.f);
+            }
+        y += m.h;
     }
 }
 
 // ---------------------------------------------------------------------------------------------
-// Manifest
+// Icons, drawn in a square box of side s centred at (cx, cy). `back` is the colour of cut-outs.
+
+const std::set<std::string>& iconNames() {
+    static const std::set<std::string> names = {
+        "back", "next", "play", "send", "heart", "check", "close", "help", "reset", "share", "mail", "star", "person",
+        "chat", "picture", "dots", "pencil", "lock", "film", "bell", "speaker", "globe", "grid", "home", "skip", "plus"};
+    return names;
+}
+
+void drawIcon(Canvas& cv, const std::string& name, float cx, float cy, float s, Rgb c, Rgb back) {
+    auto u = [&](float x, float y) { return P{cx + x * s, cy + y * s}; };
+    const float sw = std::max(2.f, s * 0.12f);
+    if (name == "back") {
+        polyline(cv, {u(0.12f, -0.3f), u(-0.16f, 0.f), u(0.12f, 0.3f)}, sw * 1.2f, c);
+    } else if (name == "next") {
+        polyline(cv, {u(-0.12f, -0.3f), u(0.16f, 0.f), u(-0.12f, 0.3f)}, sw * 1.2f, c);
+    } else if (name == "play") {
+        polygon(cv, {u(-0.22f, -0.32f), u(0.32f, 0.f), u(-0.22f, 0.32f)}, c);
+    } else if (name == "skip") {
+        polygon(cv, {u(-0.38f, -0.28f), u(0.f, 0.f), u(-0.38f, 0.28f)}, c);
+        polygon(cv, {u(0.f, -0.28f), u(0.38f, 0.f), u(0.f, 0.28f)}, c);
+    } else if (name == "send") {
+        polygon(cv, {u(-0.42f, -0.02f), u(0.42f, -0.36f), u(0.1f, 0.4f), u(-0.02f, 0.1f)}, c);
+        segment(cv, u(-0.02f, 0.1f), u(0.3f, -0.24f), sw * 0.5f, back);
+    } else if (name == "heart") {
+        polygon(cv, heartPoints(cx, cy, s * 0.9f), c);
+    } else if (name == "check") {
+        polyline(cv, {u(-0.3f, 0.f), u(-0.08f, 0.22f), u(0.32f, -0.24f)}, sw * 1.2f, c);
+    } else if (name == "close") {
+        segment(cv, u(-0.26f, -0.26f), u(0.26f, 0.26f), sw, c);
+        segment(cv, u(0.26f, -0.26f), u(-0.26f, 0.26f), sw, c);
+    } else if (name == "plus") {
+        segment(cv, u(0.f, -0.3f), u(0.f, 0.3f), sw, c);
+        segment(cv, u(-0.3f, 0.f), u(0.3f, 0.f), sw, c);
+    } else if (name == "help") {
+        ring(cv, cx, cy, s * 0.4f, sw * 0.7f, c);
+        polyline(cv, arcPoints(cx, cy - s * 0.08f, s * 0.13f, -kPi * 1.05f, kPi * 0.45f, 16), sw * 0.8f, c);
+        segment(cv, u(0.045f, 0.03f), u(0.f, 0.1f), sw * 0.8f, c);
+        circle(cv, cx, cy + s * 0.24f, sw * 0.5f, c);
+    } else if (name == "reset") {
+        std::vector<P> arc = arcPoints(cx, cy, s * 0.3f, -kPi * 0.35f, kPi * 1.35f);
+        polyline(cv, arc, sw, c);
+        const P end = arc.front();
+        polygon(cv, {P{end.x - s * 0.2f, end.y - s * 0.02f}, P{end.x + s * 0.1f, end.y - s * 0.12f}, P{end.x + s * 0.02f, end.y + s * 0.16f}}, c);
+    } else if (name == "share") {
+        segment(cv, u(0.24f, -0.26f), u(-0.22f, 0.f), sw * 0.6f, c);
+        segment(cv, u(0.24f, 0.26f), u(-0.22f, 0.f), sw * 0.6f, c);
+        circle(cv, cx + s * 0.24f, cy - s * 0.26f, s * 0.12f, c);
+        circle(cv, cx - s * 0.22f, cy, s * 0.12f, c);
+        circle(cv, cx + s * 0.24f, cy + s * 0.26f, s * 0.12f, c);
+    } else if (name == "mail") {
+        roundRectStroke(cv, cx - s * 0.42f, cy - s * 0.28f, cx + s * 0.42f, cy + s * 0.28f, s * 0.06f, sw * 0.7f, c);
+        polyline(cv, {u(-0.38f, -0.22f), u(0.f, 0.06f), u(0.38f, -0.22f)}, sw * 0.7f, c);
+    } else if (name == "star") {
+        std::vector<P> pts;
+        for (int i = 0; i < 10; ++i) {
+            const float a = -kPi / 2 + kPi * i / 5;
+            const float r = (i % 2 ? 0.2f : 0.46f) * s;
+            pts.push_back({cx + r * std::cos(a), cy + s * 0.04f + r * std::sin(a)});
+        }
+        polygon(cv, pts, c);
+    } else if (name == "person") {
+        circle(cv, cx, cy - s * 0.17f, s * 0.17f, c);
+        const float x0 = cx - s * 0.32f, y0 = cy + s * 0.06f, x1 = cx + s * 0.32f, y1 = cy + s * 0.42f;
+        paint(cv, {x0, y0, x1, y1}, [=](P p) { return std::max(sdEllipse(p, cx, y1, s * 0.32f, s * 0.36f), p.y - y1); }, c);
+    } else if (name == "chat") {
+        roundRect(cv, cx - s * 0.42f, cy - s * 0.34f, cx + s * 0.42f, cy + s * 0.2f, s * 0.18f, c);
+        polygon(cv, {u(-0.22f, 0.1f), u(-0.3f, 0.42f), u(0.04f, 0.14f)}, c);
+        for (int i = -1; i <= 1; ++i) circle(cv, cx + i * s * 0.2f, cy - s * 0.07f, s * 0.055f, back);
+    } else if (name == "picture") {
+        roundRectStroke(cv, cx - s * 0.42f, cy - s * 0.32f, cx + s * 0.42f, cy + s * 0.32f, s * 0.06f, sw * 0.7f, c);
+        polygon(cv, {u(-0.34f, 0.26f), u(-0.1f, -0.04f), u(0.06f, 0.14f), u(0.18f, 0.02f), u(0.34f, 0.26f)}, c);
+        circle(cv, cx + s * 0.18f, cy - s * 0.14f, s * 0.07f, c);
+    } else if (name == "dots") {
+        for (int i = -1; i <= 1; ++i) circle(cv, cx + i * s * 0.28f, cy, s * 0.09f, c);
+    } else if (name == "pencil") {
+        segment(cv, u(-0.18f, 0.18f), u(0.26f, -0.26f), s * 0.18f, c);
+        polygon(cv, {u(-0.25f, 0.07f), u(-0.07f, 0.25f), u(-0.34f, 0.34f)}, c);
+    } else if (name == "lock") {
+        polyline(cv, arcPoints(cx, cy - s * 0.06f, s * 0.18f, kPi, 2 * kPi, 16), sw, c);
+        segment(cv, u(-0.18f, -0.06f), u(-0.18f, 0.05f), sw, c);
+        segment(cv, u(0.18f, -0.06f), u(0.18f, 0.05f), sw, c);
+        roundRect(cv, cx - s * 0.3f, cy + s * 0.02f, cx + s * 0.3f, cy + s * 0.42f, s * 0.06f, c);
+        circle(cv, cx, cy + s * 0.2f, s * 0.06f, back);
+    } else if (name == "film") {
+        roundRect(cv, cx - s * 0.42f, cy - s * 0.3f, cx + s * 0.42f, cy + s * 0.3f, s * 0.08f, c);
+        polygon(cv, {u(-0.12f, -0.16f), u(0.18f, 0.f), u(-0.12f, 0.16f)}, back);
+    } else if (name == "bell") {
+        std::vector<P> pts = arcPoints(cx, cy - s * 0.08f, s * 0.24f, kPi, 2 * kPi, 16);
+        pts.push_back(u(0.26f, 0.16f));
+        pts.push_back(u(0.36f, 0.26f));
+        pts.push_back(u(-0.36f, 0.26f));
+        pts.push_back(u(-0.26f, 0.16f));
+        polygon(cv, pts, c);
+        circle(cv, cx, cy + s * 0.34f, s * 0.08f, c);
+        circle(cv, cx, cy - s * 0.36f, s * 0.05f, c);
+    } else if (name == "speaker") {
+        polygon(cv, {u(-0.4f, -0.12f), u(-0.2f, -0.12f), u(0.04f, -0.34f), u(0.04f, 0.34f), u(-0.2f, 0.12f), u(-0.4f, 0.12f)}, c);
+        polyline(cv, arcPoints(cx + s * 0.04f, cy, s * 0.18f, -kPi * 0.3f, kPi * 0.3f, 10), sw * 0.6f, c);
+        polyline(cv, arcPoints(cx + s * 0.04f, cy, s * 0.32f, -kPi * 0.3f, kPi * 0.3f, 12), sw * 0.6f, c);
+    } else if (name == "globe") {
+        ring(cv, cx, cy, s * 0.4f, sw * 0.6f, c);
+        paint(cv, {cx - s * 0.2f, cy - s * 0.42f, cx + s * 0.2f, cy + s * 0.42f},
+              [=](P p) { return std::fabs(sdEllipse(p, cx, cy, s * 0.17f, s * 0.4f)) - sw * 0.3f; }, c);
+        segment(cv, u(-0.4f, 0.f), u(0.4f, 0.f), sw * 0.6f, c);
+        segment(cv, u(0.f, -0.4f), u(0.f, 0.4f), sw * 0.6f, c);
+    } else if (name == "grid") {
+        for (int i = 0; i < 4; ++i) {
+            const float x = cx + (i % 2 ? 0.04f : -0.38f) * s, y = cy + (i / 2 ? 0.04f : -0.38f) * s;
+            roundRect(cv, x, y, x + s * 0.34f, y + s * 0.34f, s * 0.08f, c);
+        }
+    } else if (name == "home") {
+        polygon(cv, {u(0.f, -0.4f), u(0.42f, -0.02f), u(-0.42f, -0.02f)}, c);
+        roundRect(cv, cx - s * 0.28f, cy - s * 0.06f, cx + s * 0.28f, cy + s * 0.36f, s * 0.03f, c);
+        roundRect(cv, cx - s * 0.08f, cy + s * 0.12f, cx + s * 0.08f, cy + s * 0.36f, s * 0.02f, back);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pictures
+
+struct Character {
+    Rgb color;
+    std::string initial;
+    std::map<std::string, std::string> names;  // by caption language, "en" for Latin captions
+};
 
 struct Picture {
     std::string path;
     int w = 0, h = 0;
     std::string kind;
     Rgb color;
-    std::string label;
+    bool hasColor = false;
+    Rgb color2;
+    bool hasColor2 = false;
+    bool hasBackground = false;
+    Rgb background;
+    std::string label;    // legacy kinds: drawn centred when set
+    std::string nameTag;  // legacy kinds: the file name in a corner, when asked for
+    std::string caption;  // resolved for this copy
+    std::string lang = "ja";
+    std::string icon, part, tail, style, shape, at, edge;
+    bool pressed = false, locked = false;
+    int frame = 1, number = 1;
+    int chara = -1;  // 0 to 9, or -1 for none
+    float alpha = 1.f, radius = -1.f;
+    int band = 0;
+    std::string bandCaption;
+    int split = 0;
+    Character person;
 };
+
+const Rgb kInk{51, 51, 51};
+
+// Icon and caption inside the box: an icon alone or a caption alone is centred; both stand
+// side by side in a wide box and one above the other in a tall one.
+void decorate(Canvas& cv, const Picture& p, Box box, Rgb ink, Rgb back, int textSize) {
+    const float bw = box.x1 - box.x0, bh = box.y1 - box.y0;
+    const bool icon = !p.icon.empty(), text = !p.caption.empty();
+    if (icon && !text) {
+        const float s = std::min(bw, bh) * 0.62f;
+        drawIcon(cv, p.icon, (box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2, s, ink, back);
+    } else if (text && !icon) {
+        drawText(cv, p.caption, p.lang, textSize, ink, box);
+    } else if (icon && text) {
+        if (bh >= 90 && bw < bh * 2.2f) {
+            const float s = bh * 0.36f;
+            drawIcon(cv, p.icon, (box.x0 + box.x1) / 2, box.y0 + bh * 0.36f, s, ink, back);
+            drawText(cv, p.caption, p.lang, textSize, ink, {box.x0, box.y0 + bh * 0.62f, box.x1, box.y1 - bh * 0.04f});
+        } else {
+            // Icon and caption side by side, centred as one group.
+            const float s = std::min(bh * 0.62f, 40.f);
+            const float gap = s * 0.3f;
+            const std::vector<Mask> masks = fitText(p.caption, p.lang, textSize, bw - s - gap, bh);
+            const float tw = static_cast<float>(widthOf(masks));
+            const float left = box.x0 + (bw - (s + gap + tw)) / 2;
+            drawIcon(cv, p.icon, left + s / 2, (box.y0 + box.y1) / 2, s, ink, back);
+            drawText(cv, p.caption, p.lang, textSize, ink, {left + s + gap - 1, box.y0, left + s + gap + tw + 1, box.y1});
+        }
+    }
+}
+
+// ---- legacy kinds ----
+
+// A small tag with the file name in the top-left corner, for pictures that show nothing else.
+void drawNameTag(Canvas& cv, const std::string& name) {
+    if (name.empty() || cv.h < 24 || cv.w < 24) return;
+    const int len = static_cast<int>(std::min<size_t>(name.size(), static_cast<size_t>((cv.w - 6) / kAdvance)));
+    cv.fill(2, 2, 4 + len * kAdvance, 4 + kLineH, kWhite, 200);
+    for (int i = 0; i < len; ++i) cv.glyph(name[static_cast<size_t>(i)], 3 + i * kAdvance, 4, 1, Rgb{90, 90, 90});
+}
+
+void renderLegacy(Canvas& cv, const Picture& p) {
+    const bool label = p.h >= 24 && !p.label.empty();
+    if (p.kind == "solid") {
+        cv.fill(0, 0, p.w, p.h, p.color, 255);
+        if (p.w > 2 && p.h > 2) cv.border(1, darker(p.color, 0.7));
+        if (label) drawText(cv, p.label, p.lang, 28, contrastOn(p.color), {4, 4, p.w - 4.f, p.h - 4.f});
+    } else {
+        const int t = p.kind == "nine" ? std::max(1, std::min(p.w, p.h) / 3) : 2;
+        cv.fill(0, 0, p.w, p.h, p.color, 64);
+        cv.border(t, darker(p.color, 0.6));
+        if (label) drawText(cv, p.label, p.lang, 28, darker(p.color, 0.45), {t + 3.f, t + 3.f, p.w - t - 3.f, p.h - t - 3.f});
+    }
+    drawNameTag(cv, p.nameTag);
+}
+
+// ---- gradient: backgrounds, header and footer bars, panels ----
+
+void renderGradient(Canvas& cv, const Picture& p) {
+    const Rgb top = p.color, bottom = p.hasColor2 ? p.color2 : darker(p.color, 0.92);
+    cv.gradient(top, bottom);
+    const Rgb line = darker(mix(top, bottom, 0.5), 0.8);
+    if (p.edge == "top" || p.edge == "both") cv.fill(0, 0, p.w, 2, line, 255);
+    if (p.edge == "bottom" || p.edge == "both") cv.fill(0, p.h - 2, p.w, p.h, line, 255);
+    if (p.edge == "gloss") cv.fill(0, 0, p.w, 1, lighter(top, 0.6), 255);
+    const Rgb ink = contrastOn(mix(top, bottom, 0.5));
+    if (p.at == "left") drawText(cv, p.caption, p.lang, p.h * 6 / 10, ink, {24, 0, p.w - 24.f, static_cast<float>(p.h)}, Align::Left);
+    else if (p.at == "top") decorate(cv, p, {16, 12, p.w - 16.f, 12 + std::min(60.f, p.h * 0.2f)}, ink, top, 34);
+    else decorate(cv, p, {8, 4, p.w - 8.f, p.h - 4.f}, ink, top, 34);
+}
+
+// ---- bubble: the caps and the one-pixel middle of a chat bubble ----
+// The body leaves a strip for the tail on its side; the tail sits in the top cap, so the
+// caps and the middle share one outline when stacked.
+
+constexpr float kTail = 14.f, kBubbleRadius = 18.f, kOutline = 1.6f;
+
+void renderBubble(Canvas& cv, const Picture& p) {
+    const float x0 = p.tail == "left" ? kTail : 0.f;
+    const float x1 = p.tail == "right" ? p.w - kTail : static_cast<float>(p.w);
+    const Rgb fill = p.color;
+    const Rgb line = p.hasColor2 ? p.color2 : darker(fill, 0.82);
+    float top = 0, bottom = static_cast<float>(p.h);
+    if (p.part == "top") bottom = p.h + 60.f;
+    else if (p.part == "under") top = -60.f;
+    else {
+        top = -60.f;
+        bottom = p.h + 60.f;
+    }
+    std::vector<P> tail;
+    if (p.part == "top" && p.tail == "left") tail = {{0.5f, 1.f}, {x0 + 16.f, 1.f}, {x0 + 1.f, 17.f}};
+    if (p.part == "top" && p.tail == "right") tail = {{p.w - 0.5f, 1.f}, {x1 - 16.f, 1.f}, {x1 - 1.f, 17.f}};
+    auto sdf = [&](P q) {
+        float d = sdRoundRect(q, x0, top, x1, bottom, kBubbleRadius);
+        if (!tail.empty()) d = std::min(d, sdPolygon(q, tail));
+        return d;
+    };
+    paint(cv, {0, 0, static_cast<float>(p.w), static_cast<float>(p.h)}, sdf, line);
+    paint(cv, {0, 0, static_cast<float>(p.w), static_cast<float>(p.h)}, [&](P q) { return sdf(q) + kOutline; }, fill);
+}
+
+// ---- card: chat cards, panels, pop-ups, dialogs ----
+
+void renderCard(Canvas& cv, const Picture& p) {
+    const float W = static_cast<float>(p.w), H = static_cast<float>(p.h);
+    float x0 = 1, x1 = W - 1;
+    const float y0 = 1, y1 = H - 1;
+    if (p.tail == "left") x0 = 12;
+    if (p.tail == "right") x1 = W - 12;
+    const float r = p.radius >= 0 ? p.radius : std::min(18.f, std::min(W, H) / 4);
+    const Rgb fill = p.color;
+    const Rgb line = p.hasColor2 ? p.color2 : darker(fill, 0.78);
+    const float lw = std::min(W, H) >= 60 ? 2.5f : 1.5f;
+    std::vector<P> tail;
+    if (p.tail == "left") tail = {{0.5f, 10.f}, {x0 + 4.f, 6.f}, {x0 + 4.f, 30.f}};
+    if (p.tail == "right") tail = {{W - 0.5f, 10.f}, {x1 - 4.f, 6.f}, {x1 - 4.f, 30.f}};
+    auto sdf = [&](P q) {
+        float d = sdRoundRect(q, x0, y0, x1, y1, r);
+        if (!tail.empty()) d = std::min(d, sdPolygon(q, tail));
+        return d;
+    };
+    const Box all{0, 0, W, H};
+    if (p.alpha >= 1.f) {
+        // A faint drop shadow under opaque cards.
+        paint(cv, all, [&](P q) { return sdRoundRect(q, x0, y0 + 2, x1, y1 + 1, r); }, Rgb{0, 0, 0}, 0.18f);
+    }
+    paint(cv, all, sdf, line, std::max(p.alpha, 0.85f));
+    paint(cv, all, [&](P q) { return sdf(q) + lw; }, fill, p.alpha);
+    if (p.style == "accent") {
+        // A coloured band down the left edge marks the card's kind.
+        paint(cv, all, [&](P q) { return std::max(sdf(q) + lw, q.x - (x0 + 12.f)); }, line);
+    }
+    if (p.split > 0) {
+        const Rgb div = mix(fill, line, 0.6);
+        cv.fill(static_cast<int>(x0 + lw), static_cast<int>(H - p.split), static_cast<int>(x1 - lw), static_cast<int>(H - p.split + 2), div, 255);
+        cv.fill(p.w / 2 - 1, static_cast<int>(H - p.split), p.w / 2 + 1, static_cast<int>(y1 - lw), div, 255);
+    }
+    if (p.band > 0) {
+        const float by = H - p.band;
+        paint(cv, all, [&](P q) { return std::max(sdf(q) + lw, by - q.y); }, mix(fill, line, 0.35));
+        drawText(cv, p.bandCaption, p.lang, std::min(26, p.band * 6 / 10), contrastOn(mix(fill, line, 0.35)), {x0, by, x1, y1});
+    }
+    const Rgb ink = p.style == "light" ? line : contrastOn(fill);
+    const float pad = std::max(6.f, r * 0.6f);
+    const float bodyBottom = H - std::max(p.band, p.split);
+    if (p.at == "top") decorate(cv, p, {x0 + pad, y0 + pad, x1 - pad, y0 + pad + std::min(100.f, H * 0.2f)}, ink, fill, 32);
+    else if (p.at == "right") decorate(cv, p, {W * 0.42f, y0 + pad, x1 - pad, bodyBottom - H * 0.3f}, ink, fill, 30);
+    else if (p.at == "corner") decorate(cv, p, {x1 - pad - 36, y0 + pad, x1 - pad, y0 + pad + 36}, line, fill, 20);
+    else if (p.at == "topleft") decorate(cv, p, {x0 + pad, y0 + pad, x0 + pad + 40, y0 + pad + 40}, line, fill, 20);
+    else decorate(cv, p, {x0 + pad, y0 + pad, x1 - pad, bodyBottom - pad}, ink, fill, std::min(40, p.h / 2));
+}
+
+// ---- button: pills and rounded buttons; the pressed look is darker and sunk ----
+
+void renderButton(Canvas& cv, const Picture& p) {
+    const float W = static_cast<float>(p.w), H = static_cast<float>(p.h);
+    Rgb base = p.locked ? grey(p.color) : p.color;
+    const bool outline = p.style == "outline";
+    const bool tab = p.style == "tab";
+    const float sink = p.pressed ? std::min(3.f, H / 20) : 0.f;
+    float r = p.radius >= 0 ? p.radius : (p.shape == "round" ? std::min(18.f, H / 3) : H / 2);
+    if (p.shape == "circle") r = std::min(W, H) / 2;
+    float x0 = 1, y0 = 1 + sink, x1 = W - 1, y1 = H - 1;
+    if (p.shape == "circle") {
+        const float d = std::min(W, H) - 2;
+        x0 = (W - d) / 2;
+        x1 = x0 + d;
+        y0 = (H - d) / 2 + sink;
+        y1 = (H + d) / 2;
+    }
+    Rgb fill, line, ink;
+    if (tab) {
+        fill = p.pressed ? lighter(base, 0.78) : Rgb{250, 250, 252};
+        line = p.pressed ? base : Rgb{225, 225, 230};
+        ink = p.pressed ? darker(base, 0.85) : Rgb{150, 150, 158};
+        cv.fill(0, 0, p.w, p.h, fill, 255);
+        cv.fill(0, 0, p.w, p.pressed ? 5 : 1, line, 255);
+        cv.fill(p.w - 1, 0, p.w, p.h, Rgb{232, 232, 236}, 255);
+        decorate(cv, p, {6, 10, W - 6, H - 8}, ink, fill, 24);
+        return;
+    }
+    if (p.style == "switch") {
+        // A toggle: "pressed" is the on state, its knob on the right.
+        fill = p.pressed ? base : Rgb{200, 205, 210};
+        roundRect(cv, x0, y0, x1, y1, r, darker(fill, 0.85));
+        roundRect(cv, x0 + 1.5f, y0 + 1.5f, x1 - 1.5f, y1 - 1.5f, r - 1.5f, fill);
+        const float kr = (y1 - y0) / 2 - 4;
+        const float kx = p.pressed ? x1 - 4 - kr : x0 + 4 + kr;
+        circle(cv, kx, (y0 + y1) / 2 + 1.5f, kr, Rgb{0, 0, 0}, 0.2f);
+        circle(cv, kx, (y0 + y1) / 2, kr, kWhite);
+        return;
+    }
+    if (p.style == "flat") {
+        // One fill whatever the state; the pressed look comes from the sink and the shadow.
+        fill = base;
+        line = darker(base, 0.85);
+        ink = contrastOn(fill);
+    } else if (outline) {
+        fill = p.pressed ? darker(base, 0.88) : kWhite;
+        line = p.pressed ? darker(base, 0.7) : base;
+        ink = p.pressed ? kWhite : darker(base, 0.8);
+    } else {
+        fill = p.pressed ? darker(base, 0.78) : base;
+        line = darker(base, p.pressed ? 0.62 : 0.8);
+        ink = contrastOn(fill);
+    }
+    if (p.hasColor2) line = p.color2;
+    const Box all{0, 0, W, H};
+    if (!p.pressed && H >= 30) paint(cv, all, [&](P q) { return sdRoundRect(q, x0, y0 + 2, x1, y1 + 1, r); }, Rgb{0, 0, 0}, 0.2f);
+    roundRect(cv, x0, y0, x1, y1 - (p.pressed || H < 30 ? 0 : 2), r, line);
+    const float lw = H >= 40 ? 2.5f : 1.5f;
+    paint(cv, all, [&](P q) { return sdRoundRect(q, x0 + lw, y0 + lw, x1 - lw, y1 - lw - (p.pressed || H < 30 ? 0 : 2), r - lw); },
+          fill);
+    if (!p.pressed && !outline && p.style != "flat" && H >= 30) {
+        // Gloss on the upper half.
+        paint(cv, all,
+              [&](P q) {
+                  return std::max(sdRoundRect(q, x0 + lw + 2, y0 + lw + 1, x1 - lw - 2, y1 - lw - 2, r - lw - 2), q.y - (y0 + (y1 - y0) * 0.45f));
+              },
+              kWhite, 0.22f);
+    }
+    if (p.pressed && !outline) {
+        // An inner shadow along the top edge reads as pushed in.
+        paint(cv, all, [&](P q) { return std::max(sdRoundRect(q, x0 + lw, y0 + lw, x1 - lw, y1 - lw, r - lw), q.y - (y0 + lw + 4)); },
+              Rgb{0, 0, 0}, 0.18f);
+    }
+    Picture deco = p;
+    if (p.locked) deco.icon = "lock";
+    if (deco.caption.empty() && !deco.icon.empty()) {
+        // An icon alone fills most of the button.
+        const float s = std::min(x1 - x0, y1 - y0) * (p.shape == "circle" ? 0.58f : 0.5f);
+        drawIcon(cv, deco.icon, (x0 + x1) / 2, (y0 + y1) / 2, s, ink, fill);
+        return;
+    }
+    const float pad = std::max(4.f, std::min(r * 0.5f, 18.f));
+    decorate(cv, deco, {x0 + pad, y0 + 2, x1 - pad, y1 - 2}, ink, fill, std::min(34, static_cast<int>(H * 0.42f)));
+}
+
+// ---- caption: text alone on a transparent picture (row titles, read mark) ----
+
+void renderCaption(Canvas& cv, const Picture& p) {
+    const Align a = p.at == "left" ? Align::Left : p.at == "right" ? Align::Right : Align::Centre;
+    if (!p.icon.empty()) {
+        const float s = p.h * 0.7f;
+        drawIcon(cv, p.icon, s * 0.6f, p.h / 2.f, s, p.color, kWhite);
+        drawText(cv, p.caption, p.lang, p.h * 6 / 10, p.color, {s * 1.3f, 0, static_cast<float>(p.w), static_cast<float>(p.h)}, a);
+    } else {
+        drawText(cv, p.caption, p.lang, p.h * 7 / 10, p.color, {0, 0, static_cast<float>(p.w), static_cast<float>(p.h)}, a);
+    }
+}
+
+// ---- portrait: a circle in the character's colour with the initial ----
+
+void drawPortrait(Canvas& cv, const Picture& p, float cx, float cy, float radius) {
+    const Rgb base = p.locked ? grey(p.person.color) : p.person.color;
+    paint(cv, {cx - radius, cy - radius, cx + radius, cy + radius + 3}, [=](P q) { return sdCircle(q, cx, cy + 2, radius); },
+          Rgb{0, 0, 0}, 0.18f);
+    circle(cv, cx, cy, radius, kWhite);
+    const float inner = radius - std::max(2.f, radius * 0.07f);
+    paint(cv, {cx - inner, cy - inner, cx + inner, cy + inner}, [=](P q) { return sdCircle(q, cx, cy, inner); }, base);
+    paint(cv, {cx - inner, cy - inner, cx + inner, cy},
+          [=](P q) { return std::max(sdCircle(q, cx, cy, inner - 1), sdCircle(q, cx, cy + inner * 0.9f, inner * 1.25f) * -1.f); },
+          lighter(base, 0.5), 0.35f);
+    const Rgb ink = kWhite;
+    if (p.locked) {
+        drawIcon(cv, "lock", cx, cy, inner * 1.1f, lighter(base, 0.75), base);
+    } else if (!p.icon.empty()) {
+        drawIcon(cv, p.icon, cx, cy, inner * 1.1f, ink, base);
+    } else {
+        const int size = static_cast<int>(inner * 1.25f);
+        drawText(cv, p.person.initial, "latin", size, ink, {cx - inner, cy - inner, cx + inner, cy + inner});
+    }
+}
+
+void renderPortrait(Canvas& cv, const Picture& p) {
+    if (p.w == p.h) {
+        if (p.hasBackground) cv.fill(0, 0, p.w, p.h, p.background, 255);
+        drawPortrait(cv, p, p.w / 2.f, p.h / 2.f, p.w / 2.f - 1.5f);
+        // Later icon variants wear a badge, so that a change of icon shows in every list.
+        const float br = p.w * 0.16f, bx = p.w - br - 1, by = p.h - br - 1;
+        if (p.number >= 2 && !p.locked) {
+            circle(cv, bx, by, br, kWhite);
+            drawIcon(cv, p.number == 2 ? "heart" : "star", bx, by, br * 1.5f, p.number == 2 ? Rgb{240, 96, 128} : Rgb{240, 176, 48}, kWhite);
+        }
+        return;
+    }
+    // A wide picture: the portrait on a soft backdrop of the character's colour, name below.
+    const Rgb base = p.locked ? grey(p.person.color) : p.person.color;
+    cv.gradient(lighter(base, 0.75), lighter(base, 0.45));
+    for (int i = 0; i < 9; ++i) {
+        const float x = p.w * (0.08f + 0.105f * i), y = p.h * (0.15f + 0.6f * ((i * 37) % 10) / 10.f);
+        circle(cv, x, y, p.h * 0.03f, kWhite, 0.35f);
+    }
+    const float rad = std::min(p.w, p.h) * 0.3f;
+    drawPortrait(cv, p, p.w / 2.f, p.h * 0.42f, rad);
+    if (!p.caption.empty()) drawText(cv, p.caption, p.lang, 34, darker(base, 0.5), {0, p.h * 0.42f + rad + 8, static_cast<float>(p.w), p.h - 8.f});
+}
+
+// ---- heart: the meter, the end heart and the flashes and bursts ----
+
+void renderHeart(Canvas& cv, const Picture& p) {
+    const float W = static_cast<float>(p.w), H = static_cast<float>(p.h);
+    const float cx = W / 2, cy = H / 2 + H * 0.02f;
+    const Rgb c = p.color;
+    const Rgb deep = darker(c, 0.75);
+    auto heart = [&](float x, float y, float size, Rgb col, float a) { polygon(cv, heartPoints(x, y, size), col, a); };
+    auto glossy = [&](float x, float y, float size, float a) {
+        heart(x, y, size, deep, a);
+        heart(x, y - size * 0.01f, size * 0.9f, c, a);
+        circle(cv, x - size * 0.2f, y - size * 0.18f, size * 0.09f, kWhite, 0.7f * a);
+    };
+    if (p.style == "frame") {
+        const std::vector<P> pts = heartPoints(cx, cy, W * 0.92f);
+        polygon(cv, pts, kWhite, 0.35f);
+        Box b = boundsOf(pts);
+        paint(cv, {b.x0 - 3, b.y0 - 3, b.x1 + 3, b.y1 + 3}, [&](P q) { return std::fabs(sdPolygon(q, pts)) - 2.6f; }, deep);
+    } else if (p.style == "fill") {
+        glossy(cx, cy, W * 0.86f, 1.f);
+    } else if (p.style == "end") {
+        glossy(cx, cy, W * (0.78f + 0.06f * p.frame), 1.f);
+        for (int i = 0; i < p.frame * 2; ++i) {
+            const float a = kPi * 2 * i / (p.frame * 2) - kPi / 2;
+            const float rr = W * 0.42f;
+            const float sx = cx + rr * std::cos(a), sy = cy + rr * std::sin(a) * 0.9f;
+            segment(cv, P{sx - 4, sy}, P{sx + 4, sy}, 2.f, kWhite);
+            segment(cv, P{sx, sy - 4}, P{sx, sy + 4}, 2.f, kWhite);
+        }
+    } else if (p.style == "flash") {
+        const float grow = 0.7f + 0.13f * p.frame;
+        const float a = 1.f - 0.28f * (p.frame - 1);
+        const std::vector<P> pts = heartPoints(cx, cy, W * grow);
+        Box b = boundsOf(pts);
+        paint(cv, {b.x0 - 8, b.y0 - 8, b.x1 + 8, b.y1 + 8}, [&](P q) { return std::fabs(sdPolygon(q, pts)) - 5.f; }, lighter(c, 0.4f), 0.5f * a);
+        polygon(cv, pts, lighter(c, 0.55f), 0.75f * a);
+        circle(cv, cx - W * grow * 0.2f, cy - W * grow * 0.18f, W * 0.06f, kWhite, a);
+    } else if (p.style == "burst") {
+        // One heart breaks into small ones that fly outwards and fade.
+        const int f = p.frame;
+        if (f == 1) glossy(cx, cy, W * 0.7f, 1.f);
+        if (f == 2) glossy(cx, cy, W * 0.45f, 0.85f);
+        const float dist = W * (f == 1 ? 0.3f : f == 2 ? 0.36f : 0.42f);
+        const float size = W * (f == 1 ? 0.14f : f == 2 ? 0.2f : 0.16f);
+        const float a = f == 3 ? 0.6f : 1.f;
+        for (int i = 0; i < 6; ++i) {
+            const float ang = kPi * 2 * i / 6 - kPi / 2;
+            heart(cx + dist * std::cos(ang), cy + dist * std::sin(ang), size, f == 1 ? lighter(c, 0.3f) : c, a);
+        }
+    }
+}
+
+// ---- scene: stills, illustrations and backgrounds, with a small caption naming the scene ----
+
+void renderScene(Canvas& cv, const Picture& p) {
+    const int W = p.w, H = p.h;
+    const Rgb base = p.locked ? Rgb{150, 150, 158} : p.person.color;
+    const int variant = (p.number + (p.chara < 0 ? 0 : p.chara)) % 4;
+    Rgb skyTop, skyBottom, far, near;
+    const bool night = variant == 2;
+    switch (variant) {
+        case 0:  // day
+            skyTop = mix(lighter(base, 0.55), Rgb{120, 190, 240}, 0.45);
+            skyBottom = lighter(base, 0.85);
+            break;
+        case 1:  // sunset
+            skyTop = mix(base, Rgb{250, 150, 110}, 0.5);
+            skyBottom = mix(lighter(base, 0.6), Rgb{255, 220, 160}, 0.6);
+            break;
+        case 2:  // night
+            skyTop = mix(darker(base, 0.5), Rgb{30, 34, 80}, 0.45);
+            skyBottom = mix(base, Rgb{90, 90, 150}, 0.45);
+            break;
+        default:  // morning
+            skyTop = lighter(base, 0.35);
+            skyBottom = mix(lighter(base, 0.8), Rgb{255, 240, 220}, 0.5);
+            break;
+    }
+    if (p.locked) {
+        skyTop = Rgb{170, 170, 176};
+        skyBottom = Rgb{215, 215, 220};
+    }
+    far = night ? mix(darker(base, 0.55), Rgb{40, 40, 80}, 0.4) : mix(base, skyBottom, 0.45);
+    near = night ? mix(darker(base, 0.38), Rgb{20, 20, 45}, 0.4) : darker(base, 0.72);
+    cv.gradient(skyTop, skyBottom);
+    const float horizon = H * (p.style == "tall" ? 0.62f : 0.66f);
+    // Sun or moon, clouds or stars.
+    const float sx = W * (0.22f + 0.14f * ((p.number * 3 + std::max(0, p.chara)) % 5));
+    const float sy = H * 0.2f;
+    const float sr = std::min(W, H) * 0.07f;
+    if (night) {
+        for (int i = 0; i < 26; ++i) {
+            const float x = W * (((i * 73 + p.number * 11) % 100) / 100.f), y = horizon * (((i * 41 + 7) % 90) / 100.f);
+            circle(cv, x, y, 1.2f + (i % 3) * 0.6f, kWhite, 0.75f);
+        }
+        circle(cv, sx, sy, sr, Rgb{250, 245, 215});
+        circle(cv, sx + sr * 0.45f, sy - sr * 0.25f, sr * 0.85f, skyTop);
+    } else {
+        circle(cv, sx, sy, sr * 1.6f, kWhite, 0.18f);
+        circle(cv, sx, sy, sr, variant == 1 ? Rgb{255, 200, 120} : Rgb{255, 246, 210});
+        for (int i = 0; i < 3; ++i) {
+            const float x = W * (0.15f + 0.32f * i + 0.05f * (p.number % 3)), y = H * (0.1f + 0.07f * ((i + p.number) % 3));
+            const float s = std::min(W, H) * 0.05f;
+            for (int k = 0; k < 3; ++k) circle(cv, x + (k - 1) * s * 1.1f, y + (k == 1 ? -s * 0.4f : 0), s * (k == 1 ? 1.2f : 0.9f), kWhite, 0.8f);
+        }
+    }
+    // Two rows of hills, each column filled from its height down, with an anti-aliased edge.
+    auto hills = [&](float baseY, float amp, float freq, float phase, Rgb col) {
+        for (int x = 0; x < W; ++x) {
+            const float t = static_cast<float>(x) / W;
+            const float top = baseY - amp * (0.6f * std::sin(t * freq + phase) + 0.4f * std::sin(t * freq * 2.3f + phase * 1.7f));
+            const int first = std::max(0, static_cast<int>(std::floor(top)));
+            if (first < H) cv.blend(x, first, col, 1.f - (top - first));
+            for (int y = first + 1; y < H; ++y) cv.set(x, y, col, 255);
+        }
+    };
+    hills(horizon, H * 0.05f, 5.f, p.number * 1.3f, far);
+    // A figure in the character's colour, standing behind the near hill.
+    if (p.chara >= 0 && p.style != "empty") {
+        const float fx = W * (p.number % 2 ? 0.66f : 0.36f);
+        const float unit = std::min(W, H) * 0.09f;
+        const float feet = horizon + H * 0.12f;
+        const Rgb body = night ? mix(base, Rgb{250, 245, 215}, 0.15) : darker(base, 0.45);
+        circle(cv, fx, feet - unit * 3.1f, unit * 0.62f, body);
+        paint(cv, {fx - unit, feet - unit * 2.5f, fx + unit, feet},
+              [&](P q) { return std::max(sdEllipse(q, fx, feet, unit * 0.95f, unit * 2.4f), q.y - feet); }, body);
+    }
+    hills(horizon + H * 0.08f, H * 0.04f, 3.5f, p.number * 0.7f + 2.f, near);
+    if (p.locked) drawIcon(cv, "lock", W / 2.f, H * 0.42f, std::min(W, H) * 0.35f, Rgb{120, 120, 128}, Rgb{215, 215, 220});
+    // The caption: white text on a dark translucent pill in the top-left corner, where the
+    // viewers' text windows and buttons leave the picture free.
+    if (!p.caption.empty() && H >= 120) {
+        const float ch = std::min(56.f, std::max(28.f, H * 0.055f));
+        const int size = static_cast<int>(ch * 0.58f);
+        const std::vector<Mask> masks = fitText(p.caption, p.lang, size, W * 0.7f, ch - 4);
+        const float tw = static_cast<float>(widthOf(masks));
+        const float x0 = ch * 0.5f, y0 = ch * 0.5f;
+        const float x1 = x0 + tw + ch, y1 = y0 + ch;
+        roundRect(cv, x0, y0, x1, y1, ch / 2, Rgb{20, 20, 35}, 0.55f);
+        drawText(cv, p.caption, p.lang, size, kWhite, {x0 + ch / 2 - 1, y0 + 2, x1 - ch / 2 + 1, y1 - 2});
+    }
+}
+
+// ---- celebrate: the all-endings pictures, every character's portrait around a heart ----
+
+void renderCelebrate(Canvas& cv, const Picture& p, const std::vector<Character>& cast) {
+    const int W = p.w, H = p.h;
+    cv.gradient(lighter(p.color, 0.55), lighter(p.color, 0.9));
+    for (int i = 0; i < 40; ++i) {
+        const float x = W * (((i * 61) % 100) / 100.f), y = H * (((i * 37 + 11) % 100) / 100.f);
+        polygon(cv, heartPoints(x, y, 14.f + (i % 4) * 6.f), kWhite, 0.35f);
+    }
+    const float cx = W / 2.f, cy = p.style == "top" ? H * 0.2f : H * 0.42f;
+    const float ring = p.style == "top" ? std::min(W, H) * 0.2f : std::min(W * 0.34f, H * 0.25f);
+    polygon(cv, heartPoints(cx, cy, ring * 1.1f), p.color);
+    circle(cv, cx - ring * 0.22f, cy - ring * 0.18f, ring * 0.08f, kWhite, 0.7f);
+    for (size_t i = 0; i < cast.size(); ++i) {
+        const float a = -kPi / 2 + 2 * kPi * i / cast.size();
+        Picture one = p;
+        one.person = cast[i];
+        one.icon.clear();
+        one.locked = false;
+        drawPortrait(cv, one, cx + ring * 1.25f * std::cos(a), cy + ring * 1.25f * std::sin(a), ring * 0.22f);
+    }
+    const float ty = p.style == "top" ? cy + ring * 1.7f : std::max(H * 0.8f, cy + ring * 1.6f);
+    drawText(cv, p.caption, p.lang, 56, darker(p.color, 0.6), {20, ty, W - 20.f, ty + 90});
+}
+
+// ---- letter: a framed card with one large letter ----
+
+void renderLetter(Canvas& cv, const Picture& p) {
+    const float W = static_cast<float>(p.w), H = static_cast<float>(p.h);
+    roundRect(cv, 1, 2, W - 1, H - 1, 10, Rgb{0, 0, 0}, 0.18f);
+    roundRect(cv, 1, 1, W - 1, H - 2, 10, p.color);
+    roundRect(cv, 4, 4, W - 4, H - 5, 7, kWhite);
+    drawText(cv, p.caption.empty() ? p.label : p.caption, "latin", static_cast<int>(H * 0.72f), p.color, {4, 4, W - 4, H - 5});
+}
+
+// ---- digits: a digit atlas, transparent around the glyphs ----
+
+void renderDigits(Canvas& cv, const Picture& p) {
+    const int cw = p.w / 10;
+    const int scale = std::max(1, std::min((cw - 2) / kGlyphW, (p.h - 2) / kGlyphH));
+    for (int d = 0; d < 10; ++d) {
+        const int x = d * cw + (cw - kGlyphW * scale) / 2;
+        const int y = (p.h - kGlyphH * scale) / 2;
+        cv.glyph(static_cast<char>('0' + d), x, y, scale, p.color);
+    }
+}
+
+Canvas render(const Picture& p, const std::vector<Character>& cast) {
+    Canvas cv(p.w, p.h);
+    if (p.hasBackground && p.kind != "portrait") cv.fill(0, 0, p.w, p.h, p.background, 255);
+    if (p.kind == "pixel") cv.fill(0, 0, p.w, p.h, p.color, 255);
+    else if (p.kind == "solid" || p.kind == "frame" || p.kind == "nine") renderLegacy(cv, p);
+    else if (p.kind == "digits") renderDigits(cv, p);
+    else if (p.kind == "letter") renderLetter(cv, p);
+    else if (p.kind == "gradient") renderGradient(cv, p);
+    else if (p.kind == "bubble") renderBubble(cv, p);
+    else if (p.kind == "card") renderCard(cv, p);
+    else if (p.kind == "button") renderButton(cv, p);
+    else if (p.kind == "caption") renderCaption(cv, p);
+    else if (p.kind == "portrait") renderPortrait(cv, p);
+    else if (p.kind == "heart") renderHeart(cv, p);
+    else if (p.kind == "scene") renderScene(cv, p);
+    else if (p.kind == "celebrate") renderCelebrate(cv, p, cast);
+    return cv;
+}
+
+void putBE32(std::string& b, uint32_t v) {
+    for (int i = 3; i >= 0; --i) b += static_cast<char>((v >> (8 * i)) & 255);
+}
+
+void pngChunk(std::string& out, const char* type, const std::string& data) {
+    putBE32(out, static_cast<uint32_t>(data.size()));
+    std::string body = std::string(type, 4) + data;
+    out += body;
+    putBE32(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+}
+
+// PNG written directly with zlib: RGB when every pixel is opaque, else RGBA; each row with the
+// "up" filter (the first with "sub"), which suits gradients and flat shapes alike.
+bool writePng(const Canvas& cv, const fs::path& file, std::string& err) {
+    bool opaque = true;
+    for (size_t i = 3; i < cv.px.size() && opaque; i += 4) opaque = cv.px[i] == 255;
+    const int bpp = opaque ? 3 : 4;
+    const size_t stride = static_cast<size_t>(cv.w) * bpp;
+    std::vector<uint8_t> raw((stride + 1) * static_cast<size_t>(cv.h));
+    std::vector<uint8_t> prev(stride, 0), cur(stride);
+    for (int y = 0; y < cv.h; ++y) {
+        const uint8_t* src = &cv.px[static_cast<size_t>(y) * cv.w * 4];
+        for (int x = 0; x < cv.w; ++x)
+            for (int c = 0; c < bpp; ++c) cur[static_cast<size_t>(x) * bpp + c] = src[x * 4 + c];
+        uint8_t* row = &raw[static_cast<size_t>(y) * (stride + 1)];
+        if (y == 0) {
+            row[0] = 1;
+            for (size_t i = 0; i < stride; ++i) row[1 + i] = static_cast<uint8_t>(cur[i] - (i >= static_cast<size_t>(bpp) ? cur[i - bpp] : 0));
+        } else {
+            row[0] = 2;
+            for (size_t i = 0; i < stride; ++i) row[1 + i] = static_cast<uint8_t>(cur[i] - prev[i]);
+        }
+        std::swap(prev, cur);
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    std::string packed(packedSize, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(&packed[0]), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK) {
+        err = "compression failed";
+        return false;
+    }
+    packed.resize(packedSize);
+    std::string out = "\x89PNG\r\n\x1a\n";
+    std::string ihdr;
+    putBE32(ihdr, static_cast<uint32_t>(cv.w));
+    putBE32(ihdr, static_cast<uint32_t>(cv.h));
+    ihdr += static_cast<char>(8);
+    ihdr += static_cast<char>(opaque ? 2 : 6);
+    ihdr += std::string(3, '\0');
+    pngChunk(out, "IHDR", ihdr);
+    pngChunk(out, "IDAT", packed);
+    pngChunk(out, "IEND", "");
+    std::ofstream f(file, std::ios::binary | std::ios::trunc);
+    f.write(out.data(), static_cast<std::streamsize>(out.size()));
+    if (!f) {
+        err = "write failed";
+        return false;
+    }
+    return true;
+}
+
+bool savePicture(const Canvas& cv, const fs::path& file, bool jpeg, std::string& err) {
+    if (!jpeg) return writePng(cv, file, err);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(cv.px.data()), cv.w, cv.h, 32, cv.w * 4,
+                                                        SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        err = SDL_GetError();
+        return false;
+    }
+    int rc = IMG_SaveJPG(s, file.string().c_str(), 90);
+    SDL_FreeSurface(s);
+    if (rc != 0) {
+        err = IMG_GetError();
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Manifest
 
 struct Note {
     double freq, start, length;
@@ -268,11 +1336,17 @@ bool endsWith(const std::string& s, const std::string& suffix) {
     return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// Splits a path into literal pieces and placeholders ("%02d", "%d", "%s").
 // One value of a "vars" entry, already formatted for its placeholder.
 using Values = std::vector<std::string>;
 
-// Splits a path into literal pieces and placeholders ("%02d", "%d", "%s").
-bool expandPath(const std::string& path, const rapidjson::Value* vars, std::vector<std::string>& out, std::string& err) {
+// Every combination, with the values that formed it (for captions and character numbers).
+struct Expanded {
+    std::string path;
+    std::vector<std::string> values;
+};
+
+bool expandPath(const std::string& path, const rapidjson::Value* vars, std::vector<Expanded>& out, std::string& err) {
     std::vector<std::string> literals{""};
     std::vector<std::string> placeholders;
     for (size_t i = 0; i < path.size(); ++i) {
@@ -325,9 +1399,12 @@ bool expandPath(const std::string& path, const rapidjson::Value* vars, std::vect
     }
     std::vector<size_t> idx(lists.size(), 0);
     while (true) {
-        std::string p = literals[0];
-        for (size_t v = 0; v < lists.size(); ++v) p += lists[v][idx[v]] + literals[v + 1];
-        out.push_back(p);
+        Expanded x{literals[0], {}};
+        for (size_t v = 0; v < lists.size(); ++v) {
+            x.path += lists[v][idx[v]] + literals[v + 1];
+            x.values.push_back(lists[v][idx[v]]);
+        }
+        out.push_back(x);
         size_t v = lists.size();
         while (v > 0) {
             --v;
@@ -337,61 +1414,6 @@ bool expandPath(const std::string& path, const rapidjson::Value* vars, std::vect
         }
         if (lists.empty()) return true;
     }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Pictures
-
-Canvas render(const Picture& p) {
-    Canvas cv(p.w, p.h);
-    const bool label = p.h >= 24 && !p.label.empty();
-    if (p.kind == "pixel") {
-        cv.fill(0, 0, p.w, p.h, p.color, 255);
-    } else if (p.kind == "solid") {
-        cv.fill(0, 0, p.w, p.h, p.color, 255);
-        if (p.w > 2 && p.h > 2) cv.border(1, darker(p.color, 0.7));
-        // Tall pictures are backgrounds that buttons and texts cover in the middle: their name
-        // goes into a band at the top instead.
-        if (label && p.h >= 200) drawLabel(cv, p.label, 4, 8, p.w - 8, 40, contrastOn(p.color), 4);
-        else if (label) drawLabel(cv, p.label, 4, 4, p.w - 8, p.h - 8, contrastOn(p.color), 4);
-    } else if (p.kind == "frame" || p.kind == "nine" || p.kind == "letter") {
-        int t = p.kind == "nine" ? std::max(1, std::min(p.w, p.h) / 3) : 2;
-        // The border is darker than the fill, so that a frame stays visible on a background of
-        // its own folder's colour.
-        cv.fill(0, 0, p.w, p.h, p.color, 64);
-        cv.border(t, darker(p.color, 0.6));
-        Rgb ink = darker(p.color, 0.45);
-        if (p.kind == "letter") {
-            drawLabel(cv, p.label, t + 2, t + 2, p.w - 2 * t - 4, p.h - 2 * t - 4, ink, 16);
-        } else if (label && p.kind == "frame") {
-            drawLabel(cv, p.label, t + 3, t + 3, p.w - 2 * t - 6, p.h - 2 * t - 6, ink, 4);
-        }
-    } else if (p.kind == "digits") {
-        int cw = p.w / 10;
-        int scale = std::max(1, std::min((cw - 2) / kGlyphW, (p.h - 2) / kGlyphH));
-        for (int d = 0; d < 10; ++d) {
-            int x = d * cw + (cw - kGlyphW * scale) / 2;
-            int y = (p.h - kGlyphH * scale) / 2;
-            cv.glyph(static_cast<char>('0' + d), x, y, scale, p.color);
-        }
-    }
-    return cv;
-}
-
-bool savePicture(const Canvas& cv, const fs::path& file, bool jpeg, std::string& err) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(cv.px.data()), cv.w, cv.h, 32, cv.w * 4,
-                                                        SDL_PIXELFORMAT_RGBA32);
-    if (!s) {
-        err = SDL_GetError();
-        return false;
-    }
-    int rc = jpeg ? IMG_SaveJPG(s, file.string().c_str(), 90) : IMG_SavePNG(s, file.string().c_str());
-    SDL_FreeSurface(s);
-    if (rc != 0) {
-        err = IMG_GetError();
-        return false;
-    }
-    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -460,6 +1482,62 @@ int fail(const std::string& msg) {
     return 1;
 }
 
+// "{1}" in a field stands for the first var's value of this expansion.
+std::string substituteVars(std::string s, const std::vector<std::string>& values) {
+    for (size_t v = 0; v < values.size(); ++v) {
+        const std::string n = std::to_string(v + 1);
+        std::string raw = "{" + n + "}", num = "{#" + n + "}";
+        std::string asNumber = values[v];
+        try {
+            asNumber = std::to_string(std::stoi(values[v]));
+        } catch (...) {
+        }
+        for (size_t at; (at = s.find(num)) != std::string::npos;) s.replace(at, num.size(), asNumber);
+        for (size_t at; (at = s.find(raw)) != std::string::npos;) s.replace(at, raw.size(), values[v]);
+    }
+    return s;
+}
+
+// A text field: one text, or one per caption language ("ja", "sh", "zh", "en").
+bool textField(const rapidjson::Value& e, const char* name, const std::string& lang, std::string& out) {
+    if (!e.HasMember(name)) return true;
+    const rapidjson::Value& v = e[name];
+    if (v.IsString()) {
+        out = v.GetString();
+        return true;
+    }
+    if (!v.IsObject()) return false;
+    for (const char* l : {lang.c_str(), "ja"})
+        if (v.HasMember(l) && v[l].IsString()) {
+            out = v[l].GetString();
+            return true;
+        }
+    return false;
+}
+
+// A whole number given as a number or as a text such as "{2}" naming a var.
+bool intField(const rapidjson::Value& e, const char* name, const std::vector<std::string>& values, int& out) {
+    if (!e.HasMember(name)) return true;
+    const rapidjson::Value& v = e[name];
+    if (v.IsInt()) {
+        out = v.GetInt();
+        return true;
+    }
+    if (!v.IsString()) return false;
+    try {
+        size_t used = 0;
+        const std::string s = substituteVars(v.GetString(), values);
+        out = std::stoi(s, &used);
+        return used == s.size();
+    } catch (...) {
+        return false;
+    }
+}
+
+std::string strField(const rapidjson::Value& e, const char* name) {
+    return e.HasMember(name) && e[name].IsString() ? e[name].GetString() : std::string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -477,8 +1555,40 @@ int main(int argc, char** argv) {
         !doc["sounds"].IsArray())
         return fail("manifest needs the arrays \"pictures\" and \"sounds\"");
 
-    static const std::set<std::string> kinds = {"pixel", "solid", "frame", "nine", "digits", "letter"};
-    static const std::set<std::string> opaqueKinds = {"pixel", "solid"};
+    // Caption faces by language; a face that cannot be opened falls back to the bitmap font.
+    if (doc.HasMember("fonts") && doc["fonts"].IsObject()) {
+        for (const auto& f : doc["fonts"].GetObject()) {
+            if (!f.value.IsObject() || !f.value.HasMember("file") || !f.value["file"].IsString())
+                return fail(std::string("a font needs a file: ") + f.name.GetString());
+            FontSpec spec;
+            spec.file = f.value["file"].GetString();
+            spec.index = f.value.HasMember("index") && f.value["index"].IsInt() ? f.value["index"].GetInt() : 0;
+            fonts().specs[f.name.GetString()] = spec;
+        }
+    }
+    // The cast: colour, initial and name of characters 1 to 10.
+    std::vector<Character> cast;
+    if (doc.HasMember("characters")) {
+        if (!doc["characters"].IsArray()) return fail("\"characters\" must be a list");
+        for (const auto& c : doc["characters"].GetArray()) {
+            Character ch;
+            if (!c.IsObject() || !c.HasMember("color") || !c["color"].IsString() || !parseColor(c["color"].GetString(), ch.color) ||
+                !c.HasMember("initial") || !c["initial"].IsString())
+                return fail("a character needs a colour and an initial");
+            ch.initial = c["initial"].GetString();
+            if (c.HasMember("names") && c["names"].IsObject())
+                for (const auto& n : c["names"].GetObject())
+                    if (n.value.IsString()) ch.names[n.name.GetString()] = n.value.GetString();
+            cast.push_back(ch);
+        }
+    }
+    const bool nameTags = doc.HasMember("nameTags") && doc["nameTags"].IsBool() && doc["nameTags"].GetBool();
+
+    static const std::set<std::string> kinds = {"pixel",  "solid", "frame",   "nine",     "digits", "letter", "gradient", "bubble",
+                                                "card",   "button", "caption", "portrait", "heart",  "scene",  "celebrate"};
+    static const std::set<std::string> opaqueKinds = {"pixel", "solid", "gradient", "scene", "celebrate"};
+    static const std::set<std::string> legacyKinds = {"solid", "frame", "nine"};
+    static const std::set<std::string> heartStyles = {"frame", "fill", "end", "flash", "burst"};
     std::vector<Picture> pictures;
     std::set<std::string> seen;
     for (const auto& e : doc["pictures"].GetArray()) {
@@ -495,32 +1605,81 @@ int main(int argc, char** argv) {
         if (base.w <= 0 || base.h <= 0 || base.w > 4096 || base.h > 4096) return fail("bad size of " + pathPattern);
         if (base.kind == "pixel" && (base.w != 1 || base.h != 1)) return fail("a pixel picture must be 1 x 1: " + pathPattern);
         if (base.kind == "digits" && base.w % 10 != 0) return fail("a digits atlas needs a width divisible by 10: " + pathPattern);
-        bool jpeg = endsWith(pathPattern, ".jpg") || endsWith(pathPattern, ".jpeg");
-        if (jpeg && !opaqueKinds.count(base.kind)) return fail("a JPEG cannot hold a transparent kind: " + pathPattern);
-        if (!jpeg && !endsWith(pathPattern, ".png")) return fail("a picture must end in .png or .jpg: " + pathPattern);
         base.color = folderColor(pathPattern);
-        if (e.HasMember("color")) {
-            if (!e["color"].IsString() || !parseColor(e["color"].GetString(), base.color))
-                return fail("bad colour of " + pathPattern);
+        for (auto [field, target, flag] : {std::make_tuple("color", &base.color, &base.hasColor),
+                                           std::make_tuple("color2", &base.color2, &base.hasColor2),
+                                           std::make_tuple("background", &base.background, &base.hasBackground)}) {
+            if (!e.HasMember(field)) continue;
+            if (!e[field].IsString() || !parseColor(e[field].GetString(), *target))
+                return fail(std::string("bad ") + field + " of " + pathPattern);
+            *flag = true;
         }
-        bool hasLabel = e.HasMember("label");
+        const bool jpeg = endsWith(pathPattern, ".jpg") || endsWith(pathPattern, ".jpeg");
+        if (jpeg && !opaqueKinds.count(base.kind) && !base.hasBackground)
+            return fail("a JPEG cannot hold a transparent kind: " + pathPattern);
+        if (!jpeg && !endsWith(pathPattern, ".png")) return fail("a picture must end in .png or .jpg: " + pathPattern);
+        const bool hasLabel = e.HasMember("label");
         if (hasLabel && !e["label"].IsString()) return fail("bad label of " + pathPattern);
-        bool localized = e.HasMember("localized") && e["localized"].IsBool() && e["localized"].GetBool();
-        std::vector<std::string> paths;
+        base.icon = strField(e, "icon");
+        if (!base.icon.empty() && !iconNames().count(base.icon)) return fail("unknown icon \"" + base.icon + "\" of " + pathPattern);
+        base.part = strField(e, "part");
+        base.tail = strField(e, "tail");
+        base.style = strField(e, "style");
+        base.shape = strField(e, "shape");
+        base.at = strField(e, "at");
+        base.edge = strField(e, "edge");
+        if (base.kind == "bubble" && (base.part != "top" && base.part != "middle" && base.part != "under"))
+            return fail("a bubble needs a part (top, middle or under): " + pathPattern);
+        if (!base.tail.empty() && base.tail != "left" && base.tail != "right") return fail("a tail is left or right: " + pathPattern);
+        if (base.kind == "heart" && !heartStyles.count(base.style)) return fail("unknown heart style of " + pathPattern);
+        base.pressed = e.HasMember("pressed") && e["pressed"].IsBool() && e["pressed"].GetBool();
+        base.locked = e.HasMember("locked") && e["locked"].IsBool() && e["locked"].GetBool();
+        if (e.HasMember("alpha") && e["alpha"].IsNumber()) base.alpha = static_cast<float>(e["alpha"].GetDouble());
+        if (e.HasMember("radius") && e["radius"].IsNumber()) base.radius = static_cast<float>(e["radius"].GetDouble());
+        if (e.HasMember("band") && e["band"].IsInt()) base.band = e["band"].GetInt();
+        if (e.HasMember("split") && e["split"].IsInt()) base.split = e["split"].GetInt();
+        const std::string fixedLang = e.HasMember("lang") && e["lang"].IsString() ? e["lang"].GetString() : "ja";
+        const bool localized = e.HasMember("localized") && e["localized"].IsBool() && e["localized"].GetBool();
+
+        std::vector<Expanded> paths;
         std::string err;
         if (!expandPath(pathPattern, e.HasMember("vars") ? &e["vars"] : nullptr, paths, err)) return fail(err);
-        for (const std::string& path : paths) {
+        for (const Expanded& x : paths) {
             Picture p = base;
-            p.path = path;
-            std::string label = hasLabel ? e["label"].GetString() : stem(path);
-            if (base.kind == "pixel") label.clear();
-            std::vector<std::pair<std::string, std::string>> copies;
-            if (localized) copies = {{"", " [ja]"}, {"sh/", " [sh]"}, {"zh/", " [zh]"}};
-            else copies = {{"", ""}};
-            for (const auto& [prefix, suffix] : copies) {
+            if (!intField(e, "frame", x.values, p.frame) || !intField(e, "number", x.values, p.number))
+                return fail("bad frame or number of " + x.path);
+            int chara = 0;
+            if (!intField(e, "chara", x.values, chara)) return fail("bad chara of " + x.path);
+            if (chara >= 1 && chara <= static_cast<int>(cast.size())) {
+                p.chara = chara - 1;
+                p.person = cast[static_cast<size_t>(p.chara)];
+                if (!p.hasColor) p.color = p.person.color;
+            } else {
+                if ((p.kind == "portrait" || p.kind == "scene") && e.HasMember("chara") && chara >= 1)
+                    return fail("no character " + std::to_string(chara) + " for " + x.path);
+                p.person.color = p.color;
+                p.person.initial = "?";
+            }
+            std::vector<std::pair<std::string, std::string>> copies;  // prefix, caption language
+            if (localized) copies = {{"", "ja"}, {"sh/", "sh"}, {"zh/", "zh"}};
+            else copies = {{"", fixedLang}};
+            for (const auto& [prefix, lang] : copies) {
                 Picture q = p;
-                q.path = prefix + path;
-                q.label = label.empty() ? label : label + suffix;
+                q.path = prefix + x.path;
+                q.lang = lang;
+                if (!textField(e, "caption", lang, q.caption) || !textField(e, "bandCaption", lang, q.bandCaption))
+                    return fail("bad caption of " + q.path);
+                for (std::string* t : {&q.caption, &q.bandCaption}) {
+                    *t = substituteVars(*t, x.values);
+                    for (const char* token : {"{name}", "{Name}"}) {
+                        const std::string key = std::string(token) == "{Name}" ? "en" : lang;
+                        auto n = q.person.names.find(key);
+                        const std::string name = n != q.person.names.end() ? n->second : std::string();
+                        for (size_t at; (at = t->find(token)) != std::string::npos;) t->replace(at, std::string(token).size(), name);
+                    }
+                }
+                if (hasLabel) q.label = e["label"].GetString();
+                if (legacyKinds.count(q.kind) && !hasLabel && nameTags) q.nameTag = stem(x.path);
                 if (!seen.insert(q.path).second) return fail("duplicate path " + q.path);
                 pictures.push_back(q);
             }
@@ -565,13 +1724,14 @@ int main(int argc, char** argv) {
             fs::path file = outDir / p.path;
             std::string err;
             bool jpeg = endsWith(p.path, ".jpg") || endsWith(p.path, ".jpeg");
-            if (!savePicture(render(p), file, jpeg, err)) {
+            const bool ok = savePicture(render(p, cast), file, jpeg, err);
+            if (!ok) {
                 std::lock_guard<std::mutex> lock(errMutex);
                 if (firstError.empty()) firstError = "cannot write " + file.string() + ": " + err;
             }
         }
     };
-    unsigned nthreads = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+    unsigned nthreads = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
     std::vector<std::thread> threads;
     for (unsigned t = 0; t < nthreads; ++t) threads.emplace_back(worker);
     for (std::thread& t : threads) t.join();

@@ -202,6 +202,68 @@ TEST(KeyValueStore, DamagedFileIsMovedAsideNotDeleted) {
     EXPECT_EQ(again.getText("k"), "v");
 }
 
+// Damaged pages in a real store file: every entry that still reads is carried into the new
+// store (with its exact value and type), the damaged file is kept, and one line says so.
+TEST(KeyValueStore, DamagedPagesLoseOnlyTheirOwnEntries) {
+    platformtest::TempDir dir;
+    const std::string path = dir.file("store.db");
+    const int kKeys = 3000;
+    auto value = [](int i) { return "value of entry " + std::to_string(i) + std::string(40, 'a' + i % 26); };
+    {
+        KeyValueStore s;
+        ASSERT_TRUE(s.open(path));
+        for (int i = 0; i < kKeys; ++i) {
+            const std::string k = "key" + std::to_string(i);
+            if (i % 3 == 0) s.setInt(k, int64_t{1} << (i % 50));
+            else s.setText(k, value(i));
+        }
+        ASSERT_TRUE(s.flush());
+        s.close();  // folds the log into the file
+    }
+    {
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekg(0, std::ios::end);
+        const long pages = static_cast<long>(f.tellg()) / 4096;
+        ASSERT_GT(pages, 40);
+        std::mt19937 noise(7);
+        for (long page : {pages / 6, pages / 3, pages / 2, 2 * pages / 3, 5 * pages / 6}) {
+            std::string junk(4096, '\0');
+            for (char& c : junk) c = static_cast<char>(noise());
+            f.seekp(page * 4096);
+            f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+        }
+    }
+    std::vector<std::string> lines;
+    engine::setLogSink([&](const std::string& l) { lines.push_back(l); });
+    KeyValueStore s;
+    EXPECT_TRUE(s.open(path));
+    engine::resetLogSink();
+    ASSERT_FALSE(s.movedAsidePath().empty()) << "the damage was not noticed";
+    int survived = 0;
+    for (int i = 0; i < kKeys; ++i) {
+        const std::string k = "key" + std::to_string(i);
+        if (!s.has(k)) continue;
+        ++survived;
+        if (i % 3 == 0) {
+            EXPECT_EQ(s.getInt64(k, -1), int64_t{1} << (i % 50)) << k;
+        } else {
+            EXPECT_EQ(s.getText(k), value(i)) << k;
+        }
+    }
+    EXPECT_EQ(s.salvagedCount(), s.size());
+    EXPECT_GE(survived, kKeys - 5 * 60) << "more than the damaged pages' own entries were lost";
+    EXPECT_LT(survived, kKeys);
+    int reports = 0;
+    for (const auto& l : lines) reports += l.find("carried into a new store") != std::string::npos;
+    EXPECT_EQ(reports, 1);
+    // The new file holds them for good.
+    s.close();
+    KeyValueStore again;
+    ASSERT_TRUE(again.open(path));
+    EXPECT_EQ(again.size(), static_cast<size_t>(survived));
+    EXPECT_TRUE(again.movedAsidePath().empty());
+}
+
 TEST(KeyValueStore, FailedWritesStayReadableAndAreWrittenAtALaterFlush) {
     platformtest::TempDir dir;
     std::string path = dir.file("store.db");

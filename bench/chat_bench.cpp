@@ -1,0 +1,196 @@
+// The chat screen's cost: opening the chat of a character whose whole demo conversation is
+// answered (every row kind, both list passes), and one frame with the chat open and nothing
+// arriving (logic and draw-list building). Run by hand on a release build.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "chat/TalkLayer.h"
+#include "engine/director/MainQueue.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/ui/ScrollView.h"
+#include "viewers/GiftLayer.h"
+#include "viewers/VideoLayer.h"
+#include "engine/scene/Scene.h"
+#include "engine/testing/TestApp.h"
+#include "framework/DataManager.h"
+#include "framework/LocaleManager.h"
+#include "game/LayerManager.h"
+#include "story/GameDataManager.h"
+#include "story/MessageManager.h"
+#include "story/StoryHooks.h"
+#include "story/StoryScript.h"
+
+namespace {
+
+struct ChatWorld {
+    std::unique_ptr<engine::TestApp> app;
+    LayerManager* lm = nullptr;
+
+    explicit ChatWorld(int longRows = 0) {
+        engine::TestApp::Options o;
+        o.frameSize = engine::Size(640, 960);
+        app = std::make_unique<engine::TestApp>(o);
+        DataManager::getInstance()->resetLocalSaveKey();
+        if (longRows > 0) useLongScript(longRows);
+        LocaleManager::getInstance()->reload();
+        DataManager::getInstance()->saveData("FirstPlayTime_F", std::to_string(o.epoch - 100000), true);
+        DataManager::getInstance()->saveData("myname", std::string("Mika"), true);
+        GameDataManager::resetInstance();
+        lm = LayerManager::getInstance();
+        engine::Scene* scene = app->runEmptyScene();
+        engine::Node* main = engine::Node::create();
+        scene->addChild(main);
+        lm->setMainNode(main);
+        main->schedule(
+            [](float dt) {
+                LayerManager::getInstance()->process(dt);
+                GameDataManager::getInstance()->process(dt);
+            },
+            "frame");
+        app->step();
+    }
+    ~ChatWorld() {
+        engine::Node* screens[] = {lm->talkLayer(), lm->giftLayer(), lm->videoLayer()};
+        for (engine::Node* n : screens) {
+            n->stopAllActions();
+            n->removeAllChildren();
+            n->setVisible(false);
+            if (n->getParent()) n->removeFromParentAndCleanup(false);
+        }
+        setStoryHooks(nullptr);
+        engine::clearMainQueue();
+    }
+
+    // Character 0's story replaced by one of `rows` messages with every row kind: a still and
+    // a video at the start, then questions, "noAnswer" notes, monologues, picture questions,
+    // mails and questions with body markers, in turn.
+    void useLongScript(int rows) {
+        rapidjson::Document doc;
+        doc.Parse(engine::fileUtils().getStringFromFile("locale/localized_en.json").c_str());
+        if (doc.HasParseError()) return;
+        auto& al = doc.GetAllocator();
+        rapidjson::Value q(rapidjson::kArrayType), a(rapidjson::kArrayType), m(rapidjson::kArrayType),
+            logu(rapidjson::kArrayType);
+        auto str = [&al](const std::string& t) { return rapidjson::Value(t.c_str(), al); };
+        auto question = [&](const std::string& text) {
+            q.PushBack(str(text), al);
+            rapidjson::Value list(rapidjson::kArrayType);
+            list.PushBack(str("Good answer, %name"), al).PushBack(str("Bad answer"), al).PushBack(str("So-so"), al);
+            a.PushBack(list, al);
+        };
+        question("unlockPic|Hi %name, this is a long story.");
+        q.PushBack(str("still|"), al);
+        q.PushBack(str("video|A video for you."), al);
+        for (int k = 3; k < rows; ++k) {
+            const std::string n = std::to_string(k);
+            switch ((k - 3) % 6) {
+                case 0: question("Question " + n + " for %name?"); break;
+                case 1: q.PushBack(str("noAnswer|Just a note " + n + "."), al); break;
+                case 2:
+                    q.PushBack(str("logu|"), al);
+                    logu.PushBack(str("Thinking of %s, monologue " + n + "."), al);
+                    break;
+                case 3: question("popup1|Look at this picture " + n + "!"); break;
+                case 4: {
+                    q.PushBack(str("mail|1|"), al);
+                    rapidjson::Value mail(rapidjson::kArrayType);
+                    mail.PushBack(str("Hello %name,"), al).PushBack(str("a mail " + n + "\nwith two lines."), al);
+                    mail.PushBack(str("|Thanks, %s!"), al);
+                    m.PushBack(mail, al);
+                    break;
+                }
+                default: question("|UNLOCK_HOBBIES_0|logu|A question with markers " + n + "?"); break;
+            }
+        }
+        doc["M_Q"][0] = q;
+        doc["M_A"][0] = a;
+        doc["M_M"][0] = m;
+        doc["M_LOGU"][0] = logu;
+        rapidjson::StringBuffer out;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(out);
+        doc.Accept(writer);
+        app->makeFile("locale/localized_en.json", out.GetString());
+    }
+
+    // Plays character c to its end with good answers through the story facade.
+    void finishStory(int c) {
+        GameDataManager& gdm = *GameDataManager::getInstance();
+        int mails = 0;
+        for (int i = 0; i < 4000 && !gdm.isFinish(c); ++i) {
+            app->advanceClock(700);
+            app->advance(0.05f);
+            MessageManager& m = *gdm.messageManagers[c];
+            if (m.isFinished || !m.messageReady || m.isAnswered) continue;
+            switch (StoryScript::messageKind(m.getQScript(-1))) {
+                case StoryScript::MessageKind::Question:
+                    for (int slot = 0; slot < 3; ++slot)
+                        if (m.getChoiceNum() == 1 || m.getChoicePos(slot) == 0) {
+                            gdm.checkAnswer(c, slot);
+                            break;
+                        }
+                    break;
+                case StoryScript::MessageKind::Mail: gdm.readed(c, true, true, mails++); break;
+                case StoryScript::MessageKind::Still: gdm.finishStill(c); break;
+                case StoryScript::MessageKind::Video: gdm.finishVideo(c); break;
+                default: break;
+            }
+        }
+    }
+};
+
+void BM_OpenAnsweredChat(benchmark::State& state) {
+    ChatWorld world;
+    world.finishStory(0);
+    if (!GameDataManager::getInstance()->isFinish(0)) {
+        state.SkipWithError("the story did not end (resource folder missing?)");
+        return;
+    }
+    TalkLayer* talk = world.lm->talkLayer();
+    for (auto _ : state) {
+        talk->init(0);
+        benchmark::DoNotOptimize(talk->getCachedListHeight());
+        engine::drainPool();  // the old rows go at the end of the frame
+    }
+    state.counters["passes"] = talk->getLastBuildPasses();
+    state.counters["rows"] = static_cast<double>(talk->getListContent()->getChildrenCount());
+}
+BENCHMARK(BM_OpenAnsweredChat)->Unit(benchmark::kMillisecond);
+
+void BM_OpenChatOf300Rows(benchmark::State& state) {
+    ChatWorld world(300);
+    world.finishStory(0);
+    GameDataManager* gdm = GameDataManager::getInstance();
+    if (!gdm->isFinish(0) || gdm->getAnswered(0) < 299) {
+        state.SkipWithError("the long story did not play through");
+        return;
+    }
+    TalkLayer* talk = world.lm->talkLayer();
+    for (auto _ : state) {
+        talk->init(0);
+        benchmark::DoNotOptimize(talk->getCachedListHeight());
+        engine::drainPool();  // the old rows go at the end of the frame
+    }
+    state.counters["messages"] = gdm->getAnswered(0);
+    state.counters["passes"] = talk->getLastBuildPasses();
+    state.counters["nodes"] = static_cast<double>(talk->getListContent()->getChildrenCount());
+}
+BENCHMARK(BM_OpenChatOf300Rows)->Unit(benchmark::kMillisecond);
+
+void BM_IdleFrameWithChatOpen(benchmark::State& state) {
+    ChatWorld world;
+    world.finishStory(0);
+    world.lm->showTalkLayer(0);
+    world.app->advance(2.0f);
+    for (auto _ : state) world.app->step();
+}
+BENCHMARK(BM_IdleFrameWithChatOpen)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
