@@ -290,7 +290,7 @@ TEST_F(GiftLayerTest, ReplayingAnOlderStillNeverLowersTheAvatarCount) {
 // A hostile name is shown as typed: it adds no page, opens no pop-up and stores no key.
 TEST_F(GiftLayerTest, HostileNamesAreOnlyText) {
     setLanguage(LocaleManager::kEnglish);
-    for (const std::string name : {"(popup9)", "a|b", "(UNLOCK_Z)x)", "%name"}) {
+    for (const std::string name : {"(popup9)", "a|b", "(UNLOCK_Z)x)", "%name", "%s"}) {
         SCOPED_TRACE(name);
         store->saveData("myname", name, true);
         closed = 0;
