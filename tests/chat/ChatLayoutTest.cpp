@@ -1,5 +1,6 @@
 // The chat frame on a classic phone and on a tall one with a notch, and screenshots of the
 // chat's main states written to the build tree for a person to look at.
+#include <cstdlib>
 #include <filesystem>
 
 #include "ChatFixture.h"
@@ -45,8 +46,13 @@ protected:
         app->step();
         engine::Image* img = renderer->readFramePixels();
         ASSERT_NE(img, nullptr);
-        std::filesystem::create_directories("screenshots/chat");
-        EXPECT_TRUE(img->savePng("screenshots/chat/" + name + ".png"));
+        // Into the build tree, beside the resource folder the tests read, wherever they run from.
+        const char* resources = std::getenv("TEST_RESOURCE_DIR");
+        const std::filesystem::path folder =
+            (resources ? std::filesystem::path(resources).parent_path() : std::filesystem::current_path()) /
+            "screenshots" / "chat";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(img->savePng((folder / (name + ".png")).string()));
     }
     void useSoftwareRenderer() {
         renderer = engine::SdlRenderer::createOffscreen(640, 960);
