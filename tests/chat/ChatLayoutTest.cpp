@@ -117,10 +117,6 @@ TEST_F(ChatLayoutTest, ScreenshotsOfTheChatStates) {
     answerSome(0, 2);
     if (HasFatalFailure()) return;
     shoot("mid_story");
-    app->tapNode(answerButton());
-    app->tapNode(choiceRow(0));
-    shoot("answer_panel");
-    talk()->messageBtnCallback(nullptr, 0);
     for (int i = 0; i < 40 && story().getMessageStatus(0) != "mail"; ++i) {
         ASSERT_TRUE(waitForMessage(0));
         if (story().getMessageStatus(0) == "ready") answerByTaps(0, 0);
@@ -134,6 +130,30 @@ TEST_F(ChatLayoutTest, ScreenshotsOfTheChatStates) {
     app->advance(3.f);
     shoot("mail_viewer");
     app->tapNode(talk()->getMailNode()->getChildByName("mailClose"));
+    app->step();
+    // The next question, with its panel open and a row selected.
+    for (int i = 0; i < 40 && story().getMessageStatus(0) != "ready"; ++i) {
+        ASSERT_TRUE(waitForMessage(0));
+        const std::string status = story().getMessageStatus(0);
+        if (status == "mail") {
+            tapInList(newestInList("mailCard"));
+            app->advance(8.f);
+            app->tapNode(talk()->getMailNode()->getChildByName("mailClose"));
+            app->step();
+        } else if (status != "ready") {
+            app->advanceClock(20);
+            app->advance(0.2f);
+        }
+    }
+    ASSERT_EQ(story().getMessageStatus(0), "ready");
+    app->advance(0.5f);
+    app->tapNode(answerButton());
+    ASSERT_TRUE(talk()->isChoiceOpen());
+    app->tapNode(choiceRow(0));
+    shoot("answer_panel");
+    ASSERT_TRUE(talk()->isChoiceOpen());
+    app->tapNode(topSendButton());
+    app->advance(0.5f);
     playStory(0, 0);
     if (HasFatalFailure()) return;
     shoot("good_end");
