@@ -422,6 +422,23 @@ TEST(Pictures, EachKindShowsWhatItIs) {
         EXPECT_LT(panel.at(260, 260).r, panel.at(130, 260).r) << "divider between the answers";
     }
 
+    // Pictures under the game's white texts (titles, card texts, the monologue) are dark
+    // enough for them.
+    const struct {
+        const char* path;
+        int x, y;
+    } underWhite[] = {
+        {"mypage/header_bg.png", 320, 50},       {"TL/mail/tl_mail_get_frame.png", 260, 60},
+        {"TL/clear_frame.png", 260, 110},        {"TL/end_frame.png", 260, 110},
+        {"TL/frame_tl_movie.png", 220, 55},      {"TL/monologu/frame_monologue.png", 220, 0},
+        {"TL/monologu/frame_monologue_top.png", 220, 15},
+    };
+    for (const auto& u : underWhite) {
+        const Pixels::Rgba c = load(u.path).at(u.x, u.y);
+        EXPECT_EQ(c.a, 255) << u.path;
+        EXPECT_LT(0.299 * c.r + 0.587 * c.g + 0.114 * c.b, 175) << u.path;
+    }
+
     // Localized pictures differ by the caption's language; one without words need not.
     for (const char* path : {"OP_tutrial/OP/btn_name_off.png", "TL/txt_Already_read.png", "footer/btn_footer_present_off.png"}) {
         EXPECT_NE(readFile(dir + path), readFile(dir + "sh/" + path)) << path;
