@@ -218,16 +218,18 @@ int TalkLayer::createVideo(int y, int v) {
     if (!list) return y + 720;
     const PostParts parts =
         buildPost(this, list, listContentHeight(), y, 420, _chara, iconPicture(), _fontPath, false, nullptr);
-    if (engine::Sprite* P = postContent(this, list, fmt("TL/monologue/bg_%02d_%02d.png", _chara + 1, 2 * v + 1), parts)) {
-        const engine::Vec2 c(P->getPositionX() + P->getContentSize().width * P->getScaleX() * 0.5f,
-                             P->getPositionY() - P->getContentSize().height * P->getScaleY() * 0.5f);
-        // Every video post plays the character's first video, whichever thumbnail it shows.
-        if (engine::ui::Button* play = game_widgets::makeButton("TL/monologue/thumbnail_play.png", "", "",
-                                                                [this](engine::Ref* s) { videoBtnCallback(s, 0); })) {
-            play->setPosition(c);
-            play->setName("playButton");
-            list->addChild(play, 1);
-        }
+    // The play button sits in the middle of the thumbnail's area, also when the thumbnail is
+    // missing: the video must stay playable, or its message would never close.
+    engine::Vec2 c(parts.R.x + 250, (parts.R.y - 35 + parts.ruleY + 10) * 0.5f);
+    if (engine::Sprite* P = postContent(this, list, fmt("TL/monologue/bg_%02d_%02d.png", _chara + 1, 2 * v + 1), parts))
+        c = engine::Vec2(P->getPositionX() + P->getContentSize().width * P->getScaleX() * 0.5f,
+                         P->getPositionY() - P->getContentSize().height * P->getScaleY() * 0.5f);
+    // Every video post plays the character's first video, whichever thumbnail it shows.
+    if (engine::ui::Button* play = game_widgets::makeButton("TL/monologue/thumbnail_play.png", "", "",
+                                                            [this](engine::Ref* s) { videoBtnCallback(s, 0); })) {
+        play->setPosition(c);
+        play->setName("playButton");
+        list->addChild(play, 1);
     }
     return y + 720;
 }

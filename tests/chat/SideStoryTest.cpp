@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/ui/ScrollView.h"
 #include "framework/DataManager.h"
 #include "framework/LocaleManager.h"
+#include "framework/SmartButton.h"
 #include "game/GameFixture.h"
 #include "game/LayerManager.h"
 #include "game/MainScene.h"
@@ -197,6 +199,39 @@ TEST_F(SideStoryTest, TheTalkListsQuestionRowLeadsToTheUnlockAndBackHome) {
     EXPECT_FALSE(lm->isProfile2Layer());
     app->step();
     EXPECT_EQ(engine::findByText(home->talkScroll(), LocaleManager::getInstance()->getString("ASK_SECRET", "")), nullptr);
+}
+
+TEST_F(SideStoryTest, TheAlbumsRowOpensTheTimelineAndTheBackButtonLeavesIt) {
+    data->updateProfile2(3, 2, 0);
+    home->_refreshLevel = 2;
+    app->step();
+    home->changeNodeBtnCallback(nullptr, 2);
+    app->step();
+    std::vector<engine::Node*> rows = engine::findAll(home->page(2), [](engine::Node* n) {
+        auto* b = dynamic_cast<SmartButton*>(n);
+        return b && b->getNormalFile() == "mypage/mypage_friend_off.png";
+    });
+    // The side-story row is the one that stands level with the character's name.
+    std::vector<engine::Node*> names = engine::findAll(home->page(2), [this](engine::Node* n) {
+        auto* l = dynamic_cast<engine::Label*>(n);
+        return l && l->getString().find(data->getName(3, true)) != std::string::npos;
+    });
+    engine::Node* row = nullptr;
+    for (engine::Node* r : rows)
+        for (engine::Node* n : names)
+            if (std::fabs(n->getPosition().y - r->getPosition().y) < 30) row = r;
+    ASSERT_NE(row, nullptr);
+    app->tapNode(row);
+    app->advance(0.3f);
+    ASSERT_TRUE(lm->isProfile2Layer());
+    EXPECT_EQ(screen->getChara(), 3);
+    EXPECT_EQ(screen->getRequestedPosition(), -1);
+    EXPECT_TRUE(data->getProfile2Watched(3, 2));
+    EXPECT_EQ(bodies()[1], line(3, 2, 0));
+    app->tapNode(engine::findByPicture(screen, "talk/btn_back.png"));
+    app->advance(0.3f);
+    EXPECT_FALSE(lm->isProfile2Layer());
+    EXPECT_EQ(screen->getChildrenCount(), 0u);
 }
 
 TEST_F(SideStoryTest, AnUnlockedRequestShowsTheEndCardAndIsMarkedReadOnlyTheFirstTime) {

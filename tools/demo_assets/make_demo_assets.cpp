@@ -261,13 +261,18 @@ float sdSegment(P p, P a, P b, float halfWidth) {
     return len(px - bx * t, py - by * t) - halfWidth;
 }
 float sdPolygon(P p, const std::vector<P>& v) {
-    float d = 1e9f;
+    float d2 = 1e18f;
     bool inside = false;
     for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
         const P a = v[j], b = v[i];
-        d = std::min(d, sdSegment(p, a, b, 0.f));
+        const float ex = b.x - a.x, ey = b.y - a.y, wx = p.x - a.x, wy = p.y - a.y;
+        const float len2 = ex * ex + ey * ey;
+        const float t = len2 > 0 ? std::clamp((wx * ex + wy * ey) / len2, 0.f, 1.f) : 0.f;
+        const float dx = wx - ex * t, dy = wy - ey * t;
+        d2 = std::min(d2, dx * dx + dy * dy);
         if (((b.y > p.y) != (a.y > p.y)) && (p.x < (a.x - b.x) * (p.y - b.y) / (a.y - b.y) + b.x)) inside = !inside;
     }
+    const float d = std::sqrt(d2);
     return inside ? -d : d;
 }
 
@@ -353,7 +358,8 @@ std::vector<P> arcPoints(float cx, float cy, float r, float a0, float a1, int st
 // A heart centred at (cx, cy), `size` wide, point down.
 std::vector<P> heartPoints(float cx, float cy, float size) {
     std::vector<P> pts;
-    const int n = 72;
+    // Fewer corners for small hearts: the outline stays smooth at every size drawn.
+    const int n = size >= 60 ? 72 : 40;
     // The classic parametric heart spans x in [-16, 16] and y in [-17, 12].
     const float s = size / 32.f;
     for (int i = 0; i < n; ++i) {
@@ -1248,7 +1254,7 @@ bool writePng(const Canvas& cv, const fs::path& file, std::string& err) {
     }
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::string packed(packedSize, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(&packed[0]), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK) {
+    if (compress2(reinterpret_cast<Bytef*>(&packed[0]), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 4) != Z_OK) {
         err = "compression failed";
         return false;
     }
