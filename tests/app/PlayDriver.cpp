@@ -19,6 +19,7 @@
 #include "game/LayerManager.h"
 #include "framework/SmartButton.h"
 #include "home/MainLayer.h"
+#include "viewers/GiftLayer.h"
 #include "viewers/OpeningScene.h"
 #include "home/ProfileLayer.h"
 #include "framework/DataManager.h"
@@ -428,7 +429,14 @@ bool Player::answerDialog(bool yes) {
 bool Player::tapThroughPlayer(bool (*showing)(), const char* what) {
     for (int page = 0; page < 200 && showing(); ++page) {
         if (page == 0) _hands.reached(std::string("The ") + what);
-        _hands.tap(engine::Vec2(320, 480));
+        // The story viewer's avatar pop-up closes only from its lower right corner.
+        engine::Node* popup = LayerManager::getInstance()->giftLayer()->getPopupNode();
+        engine::Node* close = popup ? engine::findByPicture(popup, "mypage_friend_off.png") : nullptr;
+        if (close && close->isVisibleInTree()) {
+            tapNode(close);
+        } else {
+            _hands.tap(engine::Vec2(320, 480));
+        }
         _hands.wait(1.0f);
     }
     // The video player counts as showing until 2 s after its close.
