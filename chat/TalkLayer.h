@@ -130,6 +130,8 @@ protected:
     void setMeterLabel(int motion);
     void mailScrollStep(int step);
     float headerBottom() const;
+    // Takes the open answer panel down and lets the answer button open it again.
+    void removeAnswerPanel();
 
     Game* _game = nullptr;
     GameDataManager* _data = nullptr;
