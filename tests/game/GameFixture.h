@@ -23,9 +23,10 @@ public:
     // 2023-11-14 22:13:20 UTC.
     static constexpr int64_t kEpoch = 1700000000;
 
-    static std::unique_ptr<engine::TestApp> makeApp() {
+    // The screenshot tests take a 640 x 960 frame, so that one design point is one pixel.
+    static std::unique_ptr<engine::TestApp> makeApp(engine::Size frameSize = engine::Size(720, 1280)) {
         engine::TestApp::Options o;
-        o.frameSize = engine::Size(720, 1280);
+        o.frameSize = frameSize;
         o.epoch = kEpoch;
         auto app = std::make_unique<engine::TestApp>(o);
         DataManager::getInstance()->resetLocalSaveKey();
