@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/director/MainQueue.h"
+#include "engine/scene/Scene.h"
 #include "engine/testing/TestApp.h"
 #include "framework/DataManager.h"
 #include "framework/LocaleManager.h"
@@ -41,6 +42,15 @@ public:
 
 protected:
     void SetUp() override { app = makeApp(); }
+
+    // The first child of `scene` that is a T (the scene classes hang their layer there).
+    template <typename T>
+    static T* layerOf(engine::Scene* scene) {
+        if (!scene) return nullptr;
+        for (engine::Node* c : scene->getChildren())
+            if (T* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
 
     // The overlay screens live for the whole process; a test that used them puts them back
     // as they were made (hidden, idle, hanging on nothing) for the next test in this process.
