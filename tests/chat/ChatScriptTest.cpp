@@ -52,6 +52,17 @@ protected:
         GameDataManager::resetInstance();
     }
 
+    // Character 0's chat opened and its first question answered by taps, until the mail that
+    // follows has come; false when a message never came.
+    bool answerUpToTheFirstMail() {
+        openChat(0);
+        if (!waitForMessage(0)) return false;
+        answerByTaps(0, 0);
+        if (!waitForMessage(0)) return false;
+        app->advance(0.2f);
+        return true;
+    }
+
     // The list top-down: bubble texts, and "[mail]" / "[post]" / "[end]" for cards.
     std::vector<std::string> rowTokens() {
         struct Item {
@@ -144,11 +155,7 @@ TEST_F(ChatScriptTest, RowsFollowTheirMarkersAndAnswersKeepTheirIndices) {
 }
 
 TEST_F(ChatScriptTest, ANewestAnswerAfterAMailIsMarkedReadOnlyOnceRead) {
-    openChat(0);
-    ASSERT_TRUE(waitForMessage(0));
-    answerByTaps(0, 0);
-    ASSERT_TRUE(waitForMessage(0));
-    app->advance(0.2f);
+    ASSERT_TRUE(answerUpToTheFirstMail());
     openFirstMail(0);
     closeMail();
     ASSERT_TRUE(waitForMessage(0));
@@ -170,11 +177,7 @@ TEST_F(ChatScriptTest, ANewestAnswerAfterAMailIsMarkedReadOnlyOnceRead) {
 }
 
 TEST_F(ChatScriptTest, AMailWithoutLinesClosesAtOnce) {
-    openChat(0);
-    ASSERT_TRUE(waitForMessage(0));
-    answerByTaps(0, 0);
-    ASSERT_TRUE(waitForMessage(0));
-    app->advance(0.2f);
+    ASSERT_TRUE(answerUpToTheFirstMail());
     ASSERT_EQ(story().getMailSize(0, 0), 0);
     openFirstMail(0);
     engine::Node* close = talk()->getMailNode()->getChildByName("mailClose");
@@ -188,11 +191,7 @@ TEST_F(ChatScriptTest, TallMailLinesTakeTallerBubblesAndMeasureWhatTheyShow) {
     playerName = "Mikaela8";
     start(Shape());
     useScript();
-    openChat(0);
-    ASSERT_TRUE(waitForMessage(0));
-    answerByTaps(0, 0);
-    ASSERT_TRUE(waitForMessage(0));
-    app->advance(0.2f);
+    ASSERT_TRUE(answerUpToTheFirstMail());
     openFirstMail(0);
     closeMail();
     ASSERT_TRUE(waitForMessage(0));
