@@ -654,6 +654,9 @@ bool Player::unlockSideStory() {
         return fail("the side-story screen did not open on a tap at " + engine::describeNode(row) + "; under the tap:" + under);
     }
     _hands.reached("The side-story screen");
+    // The all-complete pop-up may come up over it, a little after the last completion screen.
+    _hands.wait(1.0f);
+    dismissPrompts();
     engine::Node* root = lm->profile2Layer()->rootNode.get();
     std::vector<engine::Node*> cards = engine::findAll(root, [](engine::Node* n) {
         return n->isVisibleInTree() && n->describePicture().find("TL/frame_tl_movie.png") != std::string::npos;
