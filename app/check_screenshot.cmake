@@ -1,6 +1,6 @@
 # Runs the program headless with --screenshot and checks that a 640x960 PNG came out.
 file(REMOVE ${SHOT})
-execute_process(COMMAND ${PROGRAM} --headless --frames 5 --screenshot ${SHOT} RESULT_VARIABLE rc)
+execute_process(COMMAND ${PROGRAM} --headless --frames 5 --screenshot ${SHOT} --data-dir ${DATA} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "program exited with ${rc}")
 endif()

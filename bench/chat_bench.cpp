@@ -155,9 +155,10 @@ void BM_OpenAnsweredChat(benchmark::State& state) {
     for (auto _ : state) {
         talk->init(0);
         benchmark::DoNotOptimize(talk->getCachedListHeight());
+        engine::drainPool();  // the old rows go at the end of the frame
     }
     state.counters["passes"] = talk->getLastBuildPasses();
-    state.counters["rows"] = static_cast<double>(talk->getList()->getChildrenCount());
+    state.counters["rows"] = static_cast<double>(talk->getListContent()->getChildrenCount());
 }
 BENCHMARK(BM_OpenAnsweredChat)->Unit(benchmark::kMillisecond);
 
@@ -173,10 +174,11 @@ void BM_OpenChatOf300Rows(benchmark::State& state) {
     for (auto _ : state) {
         talk->init(0);
         benchmark::DoNotOptimize(talk->getCachedListHeight());
+        engine::drainPool();  // the old rows go at the end of the frame
     }
     state.counters["messages"] = gdm->getAnswered(0);
     state.counters["passes"] = talk->getLastBuildPasses();
-    state.counters["nodes"] = static_cast<double>(talk->getList()->getChildrenCount());
+    state.counters["nodes"] = static_cast<double>(talk->getListContent()->getChildrenCount());
 }
 BENCHMARK(BM_OpenChatOf300Rows)->Unit(benchmark::kMillisecond);
 

@@ -80,7 +80,7 @@ int TalkLayer::createQuestion(int row, int y, const std::string& body) {
 
     engine::Vec2 iconPos(10, T - (y + adv));
     engine::Size iconSize;
-    if (engine::Sprite* icon = engine::Sprite::create(iconPicture())) {
+    if (engine::Sprite* icon = picture(iconPicture())) {
         iconSize = icon->getContentSize();
         iconPos = engine::Vec2(iconSize.width * 0.5f + 10, T - (y + adv));
         icon->setName("icon" + std::to_string(_chara));
@@ -96,11 +96,11 @@ int TalkLayer::createQuestion(int row, int y, const std::string& body) {
     }
 
     float midH = 0, topH = 0, bottomH = 0, rootW = 0, rootScaleX = 1;
-    engine::Sprite* R = engine::Sprite::create("TL/fukidashi/fukidashi_pxle.png");
+    engine::Sprite* R = picture("TL/fukidashi/fukidashi_pxle.png");
     if (R) {
         list->addChild(R, 0);
         rootW = R->getContentSize().width;
-        engine::Sprite* M = engine::Sprite::create("TL/fukidashi/fukidashi_pxle.png");
+        engine::Sprite* M = picture("TL/fukidashi/fukidashi_pxle.png");
         float midW = rootW;
         if (M) {
             const engine::Size ms = M->getContentSize();
@@ -110,14 +110,14 @@ int TalkLayer::createQuestion(int row, int y, const std::string& body) {
             midW = ms.width * M->getScaleX();
             midH = ms.height * M->getScaleY();
         }
-        if (engine::Sprite* top = engine::Sprite::create("TL/fukidashi/tl_fukidashi_top.png")) {
+        if (engine::Sprite* top = picture("TL/fukidashi/tl_fukidashi_top.png")) {
             top->setScale(safeDiv(midW, top->getContentSize().width), 1);
             top->setAnchorPoint(engine::Vec2(0.5f, 0));
             top->setPosition(engine::Vec2(rootW * 0.5f, midH * 0.5f));
             R->addChild(top, 0);
             topH = top->getContentSize().height;
         }
-        if (engine::Sprite* bottom = engine::Sprite::create("TL/fukidashi/tl_fukidashi_under.png")) {
+        if (engine::Sprite* bottom = picture("TL/fukidashi/tl_fukidashi_under.png")) {
             bottom->setScale(safeDiv(midW, bottom->getContentSize().width), 1);
             bottom->setAnchorPoint(engine::Vec2(0.5f, 1));
             bottom->setPosition(engine::Vec2(rootW * 0.5f, -midH * 0.5f));
@@ -183,12 +183,12 @@ int TalkLayer::createAnswer(int a, int y) {
     const char* mid = "TL/fukidashi/tl_fukidashi_player_pxle.png";
     const char* topPic = "TL/fukidashi/tl_fukidashi_player_top.png";
     const char* bottomPic = "TL/fukidashi/tl_fukidashi_player_under.png";
-    engine::Sprite* P = engine::Sprite::create(mid);
-    engine::Sprite* M = engine::Sprite::create(mid);
-    engine::Sprite* TL = engine::Sprite::create(topPic);
-    engine::Sprite* TR = engine::Sprite::create(topPic);
-    engine::Sprite* BL = engine::Sprite::create(bottomPic);
-    engine::Sprite* BR = engine::Sprite::create(bottomPic);
+    engine::Sprite* P = picture(mid);
+    engine::Sprite* M = picture(mid);
+    engine::Sprite* TL = picture(topPic);
+    engine::Sprite* TR = picture(topPic);
+    engine::Sprite* BL = picture(bottomPic);
+    engine::Sprite* BR = picture(bottomPic);
     if (P) {
         P->setVisible(false);
         N->addChild(P, 0);
@@ -283,7 +283,7 @@ int TalkLayer::createAnswer(int a, int y) {
             timeLabel->setPosition(tp);
             timeLabel->setAnchorPoint(engine::Vec2(1, 1));
         }
-        if (engine::Sprite* mark = engine::Sprite::create(_langPrefix + "TL/txt_Already_read.png")) {
+        if (engine::Sprite* mark = picture(_langPrefix + "TL/txt_Already_read.png")) {
             mark->setAnchorPoint(engine::Vec2(1, 0.5f));
             mark->setPosition(tp + engine::Vec2(0, 15));
             list->addChild(mark, 0);
@@ -355,20 +355,20 @@ int TalkLayer::createLogu(int k, int y) {
     }
     engine::Vec2 topPos(CX, T - (y + 100));
     float topW = 0, topH = 0;
-    if (engine::Sprite* top = engine::Sprite::create("TL/monologu/frame_monologue_top.png")) {
+    if (engine::Sprite* top = picture("TL/monologu/frame_monologue_top.png")) {
         top->setPosition(topPos);
         list->addChild(top, 0);
         topW = top->getContentSize().width;
         topH = top->getContentSize().height;
     }
     const engine::Vec2 midPos(topPos.x, topPos.y - topH * 0.5f);
-    if (engine::Sprite* middle = engine::Sprite::create("TL/monologu/frame_monologue.png")) {
+    if (engine::Sprite* middle = picture("TL/monologu/frame_monologue.png")) {
         middle->setScale(1, labelH);
         middle->setAnchorPoint(engine::Vec2(0.5f, 1));
         middle->setPosition(midPos);
         list->addChild(middle, 0);
     }
-    if (engine::Sprite* bottom = engine::Sprite::create("TL/monologu/frame_monologue_under.png")) {
+    if (engine::Sprite* bottom = picture("TL/monologu/frame_monologue_under.png")) {
         bottom->setAnchorPoint(engine::Vec2(0.5f, 1));
         bottom->setPosition(engine::Vec2(midPos.x, midPos.y - labelH));
         list->addChild(bottom, 0);
@@ -388,7 +388,7 @@ void TalkLayer::createMotionAni() {
     if (!list) return;
     char path[48];
     std::snprintf(path, sizeof path, "TL/heart_EF/hart_%s_EF_1.png", letter);
-    engine::Sprite* burst = engine::Sprite::create(path);
+    engine::Sprite* burst = picture(path);
     if (!burst) return;
     burst->setPosition(engine::Vec2(_lastPlayerBubble.x - burst->getContentSize().width * 0.5f, _lastPlayerBubble.y));
     burst->setName("heartBurst");

@@ -57,7 +57,7 @@ int TalkLayer::createMail(int k, int y, const std::string& body) {
     }
     engine::Vec2 iconPos(cardPos.x - cardSize.width * 0.5f + 20, cardPos.y);
     float iconW = 0;
-    if (engine::Sprite* icon = engine::Sprite::create("character/mail/mail_icon_" + sender + ".png")) {
+    if (engine::Sprite* icon = picture("character/mail/mail_icon_" + sender + ".png")) {
         iconW = icon->getContentSize().width;
         iconPos.x += iconW * 0.5f;
         icon->setPosition(iconPos);
@@ -132,7 +132,7 @@ static PostParts buildPost(TalkLayer* self, engine::Node* list, float T, int y, 
                            const std::string& iconPath, const std::string& font, bool picturePost,
                            const game_widgets::Click& stripTap) {
     PostParts parts;
-    engine::Sprite* F = engine::Sprite::create("mypage/profile_frame_01.png");
+    engine::Sprite* F = self->picture("mypage/profile_frame_01.png");
     engine::Vec2 fp(280, T - (y + drop));
     engine::Size fsz(520, 600);
     if (F) {
@@ -144,7 +144,7 @@ static PostParts buildPost(TalkLayer* self, engine::Node* list, float T, int y, 
     }
     engine::Vec2 ip(fp.x - fsz.width * 0.5f + 10, fp.y + fsz.height * 0.5f - 10);
     float iconH = 98;
-    if (engine::Sprite* I = engine::Sprite::create(iconPath)) {
+    if (engine::Sprite* I = self->picture(iconPath)) {
         const engine::Size s = I->getContentSize();
         I->setScale(safeDiv(98, s.width), safeDiv(98, s.height));
         I->setAnchorPoint(engine::Vec2(0, 1));
@@ -189,18 +189,17 @@ static PostParts buildPost(TalkLayer* self, engine::Node* list, float T, int y, 
     }
     parts.strip = stripPos;
     parts.ruleY = stripPos.y + stripH * 0.5f + 1;
-    if (engine::Sprite* rule = engine::Sprite::create("mypage/list_border.png")) {
+    if (engine::Sprite* rule = self->picture("mypage/list_border.png")) {
         rule->setScale(fsz.width - 20, 1);
         rule->setPosition(engine::Vec2(stripPos.x, parts.ruleY));
         list->addChild(rule, 1);
     }
-    (void)self;
     return parts;
 }
 
 // The top part of a picture, 500 wide, from 35 below R down to 10 above the rule.
-static engine::Sprite* postContent(engine::Node* list, const std::string& path, const PostParts& parts) {
-    engine::Sprite* P = engine::Sprite::create(path);
+static engine::Sprite* postContent(TalkLayer* self, engine::Node* list, const std::string& path, const PostParts& parts) {
+    engine::Sprite* P = self->picture(path);
     if (!P) return nullptr;
     const engine::Size s = P->getContentSize();
     if (s.width <= 0) return P;
@@ -219,16 +218,18 @@ int TalkLayer::createVideo(int y, int v) {
     if (!list) return y + 720;
     const PostParts parts =
         buildPost(this, list, listContentHeight(), y, 420, _chara, iconPicture(), _fontPath, false, nullptr);
-    if (engine::Sprite* P = postContent(list, fmt("TL/monologue/bg_%02d_%02d.png", _chara + 1, 2 * v + 1), parts)) {
-        const engine::Vec2 c(P->getPositionX() + P->getContentSize().width * P->getScaleX() * 0.5f,
-                             P->getPositionY() - P->getContentSize().height * P->getScaleY() * 0.5f);
-        // Every video post plays the character's first video, whichever thumbnail it shows.
-        if (engine::ui::Button* play = game_widgets::makeButton("TL/monologue/thumbnail_play.png", "", "",
-                                                                [this](engine::Ref* s) { videoBtnCallback(s, 0); })) {
-            play->setPosition(c);
-            play->setName("playButton");
-            list->addChild(play, 1);
-        }
+    // The play button sits in the middle of the thumbnail's area, also when the thumbnail is
+    // missing: the video must stay playable, or its message would never close.
+    engine::Vec2 c(parts.R.x + 250, (parts.R.y - 35 + parts.ruleY + 10) * 0.5f);
+    if (engine::Sprite* P = postContent(this, list, fmt("TL/monologue/bg_%02d_%02d.png", _chara + 1, 2 * v + 1), parts))
+        c = engine::Vec2(P->getPositionX() + P->getContentSize().width * P->getScaleX() * 0.5f,
+                         P->getPositionY() - P->getContentSize().height * P->getScaleY() * 0.5f);
+    // Every video post plays the character's first video, whichever thumbnail it shows.
+    if (engine::ui::Button* play = game_widgets::makeButton("TL/monologue/thumbnail_play.png", "", "",
+                                                            [this](engine::Ref* s) { videoBtnCallback(s, 0); })) {
+        play->setPosition(c);
+        play->setName("playButton");
+        list->addChild(play, 1);
     }
     return y + 720;
 }
@@ -238,7 +239,7 @@ int TalkLayer::createPopup(int y, int N, bool mode) {
     engine::Node* list = listNode();
     const float W = Game::SCREEN_SIZE.width;
     if (N < 0) {
-        engine::Sprite* mark = engine::Sprite::create(_langPrefix + "TL/tl_massage_pict.png");
+        engine::Sprite* mark = picture(_langPrefix + "TL/tl_massage_pict.png");
         if (!mark || !list) return y + 60;
         const engine::Size s = mark->getContentSize();
         mark->setPosition(engine::Vec2(W - 40 - s.width * 0.5f, listContentHeight() - (y + 60) - s.height * 0.5f));
@@ -251,7 +252,7 @@ int TalkLayer::createPopup(int y, int N, bool mode) {
     if (!engine::fileUtils().isFileExist(path)) path = fmt("character/illust/illust_%02d_%02d.png", 2, 1);
     const PostParts parts = buildPost(this, list, listContentHeight(), y, 360, _chara, iconPicture(), _fontPath, true,
                                       [this, path, mode](engine::Ref* s) { popUpEditBtnCallback(s, path, mode); });
-    postContent(list, path, parts);
+    postContent(this, list, path, parts);
     return y + 660;
 }
 
@@ -319,7 +320,7 @@ int TalkLayer::createRecoverVideo(int y) {
         offer->setPosition(engine::Vec2(ip.x + iconW * 0.5f + 10 + os.width * 0.5f, ip.y - 35));
         offer->setName("recoverCard");
         list->addChild(offer, 0);
-        if (engine::Sprite* label = engine::Sprite::create(_langPrefix + "TL/btn_tl_movie.png")) {
+        if (engine::Sprite* label = picture(_langPrefix + "TL/btn_tl_movie.png")) {
             label->setPosition(engine::Vec2(offer->getPositionX(), offer->getPositionY() - os.height * 0.5f + 40));
             list->addChild(label, 0);
         }

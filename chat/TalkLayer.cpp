@@ -48,7 +48,7 @@ void TalkLayer::init(int chara) {
     // listeners): the old content goes first.
     stopAllActions();
     removeAllChildren();
-    _swipeListener = nullptr;
+    forgetNodes();
 
     setuptalkNode();
     setupScrollView(false);
@@ -193,6 +193,30 @@ void TalkLayer::setuptalkNode() {
     }
 }
 
+void TalkLayer::forgetNodes() {
+    // Removed nodes live on until the frame ends; nothing of the old tree may be used again.
+    rootNode.reset();
+    _header.reset();
+    _pictureNode.reset();
+    _list.reset();
+    _listContent.reset();
+    _heartFrame.reset();
+    _endHeart.reset();
+    _mailNode.reset();
+    _mailList.reset();
+    _answerButton.reset();
+    _choiceNode.reset();
+    _meter.reset();
+    _meterLabel.reset();
+    _mailCloseButton.reset();
+    for (auto& row : _choiceRows) row.reset();
+    _sendButton.reset();
+    _choiceBackground.reset();
+    _footer.reset();
+    _swipeListener = nullptr;
+    _choiceOpen = false;
+}
+
 void TalkLayer::setMeterPicture(int motion) {
     engine::ProgressTimer* meter = _meter.get();
     if (!meter) return;
@@ -224,7 +248,7 @@ void TalkLayer::slideOutAndEmpty() {
                                        engine::CallFunc::create([this] {
                                            setVisible(false);
                                            removeAllChildren();
-                                           _swipeListener = nullptr;
+                                           forgetNodes();
                                        })));
 }
 

@@ -10,6 +10,7 @@
 //
 // Every node the screen keeps is held weakly: a close empties the whole tree, and a callback
 // or per-frame step that comes after it must find nothing rather than a freed node.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 
 namespace engine {
 class Label;
+class Texture;
 class ProgressTimer;
 class Sprite;
 class Touch;
@@ -82,6 +84,10 @@ public:
     void setupMailNode(int mail);
     int calFrameSize(const std::string& text, float fontSize, const engine::Size& area);
 
+    // A sprite of a picture (null when it cannot be made); during a list build each name is
+    // looked up once.
+    engine::Sprite* picture(const std::string& path);
+
     int getChara() const { return _chara; }
     bool isSwipeEnabled() const { return _swipeEnabled; }
     bool isChoiceOpen() const { return _choiceOpen; }
@@ -89,6 +95,8 @@ public:
     // How many passes the last list build took (1 when the height was already right).
     int getLastBuildPasses() const { return _lastBuildPasses; }
     engine::ui::ScrollView* getList() const { return _list.get(); }
+    // The node holding the list's rows (at the origin of the list's content).
+    engine::Node* getListContent() const { return _listContent.get(); }
     engine::ProgressTimer* getMeter() const { return _meter.get(); }
     engine::Sprite* getEndHeart() const { return _endHeart.get(); }
     engine::Node* getMailNode() const { return _mailNode.get(); }
@@ -107,6 +115,7 @@ protected:
 
     // The slide to the right that ends every close, then the emptied, hidden screen.
     void slideOutAndEmpty();
+    void forgetNodes();
     // Text shown for a script text: what follows its last marker, with the player's name.
     std::string shownText(const std::string& scriptBody) const;
     // The body markers of a bubble; returns the new offset.
@@ -171,6 +180,10 @@ protected:
     // The icon picture of the build under way (the rule reads the file system once a build).
     std::string _iconPath;
     engine::RefPtr<engine::TouchListenerOneByOne> _swipeListener;
+    engine::WeakRef<engine::Node> _listContent;
+    // Pictures looked up during the build under way, so that each name is resolved once.
+    std::map<std::string, engine::RefPtr<engine::Texture>> _buildTextures;
+    bool _cachingTextures = false;
 
     static TalkLayer* _instance;
 };

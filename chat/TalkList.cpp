@@ -7,7 +7,9 @@
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/base/Text.h"
+#include "engine/scene/ImageCache.h"
 #include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Texture.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
@@ -35,7 +37,15 @@ bool isPopupMarker(const std::string& marker) {
 }
 }  // namespace
 
-engine::Node* TalkLayer::listNode() const { return _list.get(); }
+engine::Sprite* TalkLayer::picture(const std::string& path) {
+    if (!_cachingTextures) return engine::Sprite::create(path);
+    auto it = _buildTextures.find(path);
+    if (it == _buildTextures.end())
+        it = _buildTextures.emplace(path, engine::ImageCache::getInstance().getTexture(path)).first;
+    return it->second ? engine::Sprite::createWithTexture(it->second.get()) : nullptr;
+}
+
+engine::Node* TalkLayer::listNode() const { return _listContent.get(); }
 
 float TalkLayer::listContentHeight() const {
     engine::ui::ScrollView* list = _list.get();
@@ -56,26 +66,60 @@ void TalkLayer::setupScrollView(bool rebuild) {
         if (engine::ui::Button* answer = _answerButton.get()) answer->setEnabled(true);
     }
 
-    engine::ui::ScrollView* list = _list.get();
-    if (rebuild && list) {
-        list->removeAllChildren();
-    } else if (!list) {
+    engine::ui::ScrollView* list = rebuild ? _list.get() : nullptr;
+    if (!list) {
+        if (engine::Node* old = _list.get()) old->removeFromParent();
         list = engine::ui::ScrollView::create();
         if (!list) return;
         root->addChild(list, 0);
         _list = list;
     }
+    // The rows hang on one plain node at the content's origin: the same coordinates as the
+    // list's own content, without the widget bookkeeping that every direct child costs.
+    // A rebuild throws the old rows away with their node.
+    auto freshContent = [this, list] {
+        if (engine::Node* old = _listContent.get()) old->removeFromParent();
+        engine::Node* content = engine::Node::create();
+        content->setName("listContent");
+        list->addChild(content, 0);
+        _listContent = content;
+        return content;
+    };
+    engine::Node* content = _listContent.get();
+    if (rebuild || !content || content->getParent() != list->getInnerContainer()) content = freshContent();
 
     _lastBuildPasses = 0;
+    _cachingTextures = true;
     for (int pass = 1; pass <= kMaxBuildPasses; ++pass) {
-        if (pass > 1) list->removeAllChildren();
+        if (pass > 1) content = freshContent();
         _lastBuildPasses = pass;
+        const int pictures = _data->getUnlockNum(_chara);
+        const int icons = _data->getIconNum(_chara);
+        const float assumedT = listContentHeight();
         const int total = buildListPass();
         _iconPath.clear();
         if (total == _cachedListHeight) break;
         _cachedListHeight = total;
-        if (pass == kMaxBuildPasses) engine::log("list height not stable after %d passes", pass);
+        if (pass == kMaxBuildPasses) {
+            engine::log("list height not stable after %d passes", pass);
+            break;
+        }
+        // When the build changed nothing it reads (picture count, icon variant), a second
+        // build would make the same rows, only placed against the new content height: they
+        // are moved there instead of being made again.
+        if (_data->getUnlockNum(_chara) == pictures && _data->getIconNum(_chara) == icons) {
+            list->setInnerContainerSize(
+                engine::Size(list->getContentSize().width,
+                             std::max(static_cast<float>(total), list->getContentSize().height)));
+            const float dy = listContentHeight() - assumedT;
+            for (engine::Node* row : content->getChildren()) row->setPositionY(row->getPositionY() + dy);
+            _lastPlayerBubble.y += dy;
+            _lastBuildPasses = pass + 1;
+            break;
+        }
     }
+    _cachingTextures = false;
+    _buildTextures.clear();
 
     // Only the settled build plays the burst and sets the meter.
     if (_pendingHeartBurst >= 1) createMotionAni();

@@ -56,7 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)e->fromHash(code, salt);
     const int letter = static_cast<int>(minLength) - 5, digit = static_cast<int>(numbers.size()) * 3 - 4;
     const std::string digits = e->toHashDigit(code, letter, digit);
-    if (!digits.empty()) fuzz::check(e->fromHashDigit(digits, letter, digit) == code, "digit code round trip");
+    // Three digits give a two-character code, which the decoder refuses (codes have at least
+    // three characters); every longer text comes back.
+    if (digits.size() >= 3) fuzz::check(e->fromHashDigit(digits, letter, digit) == code, "digit code round trip");
     (void)e->fromHashDigit(code, letter, digit);
     return 0;
 }

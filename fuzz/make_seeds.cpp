@@ -164,6 +164,7 @@ int main(int argc, char** argv) {
              std::string(17, '\x09') + "\n\n00");
     seed("hashids", "repro-one-letter-left",
          std::string("s\n") + '\x14' + "abcdefghijklmnop\nabcdefghijklmno\n" + std::string(17, '\x05') + "\n\n1");
+    seed("hashids", "three-digit-code", std::string("\n") + '\x00' + "p\n-\n" + std::string(10, '\x00') + "\n000\n");
     seed("settings_json", "repro-deep-array", nested(200000, '[', ']'));
     std::string deepObject;
     for (int k = 0; k < 70000; ++k) deepObject += "{\"a\":";

@@ -199,6 +199,15 @@ size_t utf8Length(unsigned char lead) {
 }
 }  // namespace
 
+std::string drawableText(std::string_view utf8) {
+    std::string out(utf8);
+    // A tab is a blank to the line breaker; no face has a glyph for it, so it is drawn and
+    // measured as the space it stands for (one byte for one byte: offsets stay valid).
+    for (char& c : out)
+        if (c == '\t') c = ' ';
+    return out;
+}
+
 float Font::width(std::string_view utf8) const {
     if (utf8.empty()) return 0;
     if (!_ttf) {
@@ -211,9 +220,10 @@ float Font::width(std::string_view utf8) const {
         return w + 2.0f * _outline;
     }
     float total = 0;
-    for (const FontRun& run : fontRuns(*this, utf8)) {
+    const std::string drawn = drawableText(utf8);
+    for (const FontRun& run : fontRuns(*this, drawn)) {
         const Font& f = run.font ? *run.font : *this;
-        std::string text(utf8.substr(run.begin, run.end - run.begin));
+        std::string text(drawn.substr(run.begin, run.end - run.begin));
         int w = 0, h = 0;
         if (TTF_SizeUTF8(f._ttf, text.c_str(), &w, &h) == 0) total += static_cast<float>(w);
     }

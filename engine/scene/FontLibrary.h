@@ -93,6 +93,8 @@ struct FontRun {
 };
 // Runs of `text` (one run when the primary face has every character).
 std::vector<FontRun> fontRuns(const Font& primary, std::string_view text);
+// `utf8` as the faces draw it: tabs become spaces, byte for byte.
+std::string drawableText(std::string_view utf8);
 
 class FontLibrary {
 public:

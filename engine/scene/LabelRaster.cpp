@@ -226,7 +226,7 @@ SDL_Surface* rasterizeText(std::string_view text, const TextLayout& layout, cons
     const int glyphRow = TTF_FontHeight(ttf);
     for (const TextLine& line : layout.lines) {
         if (line.end <= line.begin) continue;
-        std::string s(text.substr(line.begin, line.end - line.begin));
+        const std::string s = drawableText(text.substr(line.begin, line.end - line.begin));
         const int x = static_cast<int>(std::lround(left + line.x));
         const int y = static_cast<int>(std::lround(top + line.top + (layout.lineHeight - glyphRow) * 0.5f));
         // Characters the face lacks come from the fallback faces, run by run.

@@ -184,15 +184,19 @@ TEST_F(ChatCasesTest, BodyMarkersFollowThePictureCount) {
         openChat(1);
         auto posts = [this] {
             int n = 0;
-            for (engine::Node* c : list()->getChildren()) n += c->getName() == "postStrip";
+            for (engine::Node* c : rows()->getChildren()) n += c->getName() == "postStrip";
             return n;
         };
         const int postsBefore = posts();
         talk()->createQuestion(1, 0, k.body);
         EXPECT_EQ(story().getUnlockNum(1), k.countAfter);
         EXPECT_EQ(posts() - postsBefore, k.posts);
-        if (*k.flag) EXPECT_TRUE(store->loadData(k.flag, false, true));
-        if (*k.noFlag) EXPECT_FALSE(store->loadData(k.noFlag, false, true));
+        if (*k.flag) {
+            EXPECT_TRUE(store->loadData(k.flag, false, true));
+        }
+        if (*k.noFlag) {
+            EXPECT_FALSE(store->loadData(k.noFlag, false, true));
+        }
         EXPECT_EQ(story().getIconNum(1), k.iconAfter);
         EXPECT_EQ(engine::findByText(list(), "|"), nullptr);
     }
@@ -261,11 +265,11 @@ TEST_F(ChatCasesTest, PlayerNamesThatLookLikeScriptChangeNothingButTheText) {
         start(Shape());
         playStory(0, 0);
         std::vector<std::string> pictures;
-        for (engine::Node* n : list()->getChildren())
+        for (engine::Node* n : rows()->getChildren())
             if (!n->describePicture().empty()) pictures.push_back(n->describePicture());
         // The first mail read again: which of its lines are replies.
-        scrollIntoView(list()->getChildByName("mailCard"));
-        app->tapNode(list()->getChildByName("mailCard"));
+        scrollIntoView(rows()->getChildByName("mailCard"));
+        app->tapNode(rows()->getChildByName("mailCard"));
         app->step();
         for (engine::Node* n : engine::findAll(talk()->getMailNode(), [](engine::Node*) { return true; }))
             if (!n->describePicture().empty()) pictures.push_back(n->describePicture());

@@ -3,6 +3,7 @@
 #include "ChatFixture.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/RichText.h"
 #include "home/ProfileLayer.h"
 #include "story/MessageManager.h"
 
@@ -21,23 +22,36 @@ protected:
 }  // namespace
 
 TEST_F(ChatEndingsTest, ABadAnswerFlashesTheBadHeartAndTheMeterFollows) {
+    // Two so-so answers make the list taller than its view, then a bad one.
     openChat(1);
-    ASSERT_TRUE(waitForMessage(1));
-    app->advance(0.2f);
-    answerByTaps(1, 1);  // 50 - 30
+    for (int kind : {2, 2, 1}) {
+        ASSERT_TRUE(waitForMessage(1));
+        app->advance(0.2f);
+        answerByTaps(1, kind);
+    }
+    ASSERT_EQ(story().getMotion(1), 40);
+    ASSERT_GT(list()->getInnerContainerSize().height, list()->getContentSize().height);
     EXPECT_NE(engine::findByPicture(root(), "tl_hart_M_"), nullptr) << "the bad heart flashes";
-    engine::Node* burst = list()->getChildByName("heartBurst");
+    engine::Node* burst = rows()->getChildByName("heartBurst");
     ASSERT_NE(burst, nullptr) << "one burst over the new player bubble";
     EXPECT_NE(burst->describePicture().find("hart_m_EF"), std::string::npos);
     int bursts = 0;
-    for (engine::Node* n : list()->getChildren()) bursts += n->getName() == "heartBurst";
+    for (engine::Node* n : rows()->getChildren()) bursts += n->getName() == "heartBurst";
     EXPECT_EQ(bursts, 1);
+    // It stands by the newest player bubble, its right edge on the bubble's.
+    engine::Node* newest = nullptr;
+    for (engine::Node* n : rows()->getChildren())
+        if (n->getChildrenCount() > 0 && dynamic_cast<engine::ui::RichText*>(n->getChildren().back()))
+            if (!newest || n->getPositionY() < newest->getPositionY()) newest = n;
+    ASSERT_NE(newest, nullptr);
+    EXPECT_FLOAT_EQ(burst->getPositionY(), newest->getPositionY());
+    EXPECT_FLOAT_EQ(burst->getPositionX() + burst->getContentSize().width / 2, Game::SCREEN_SIZE.width - 10);
     app->advance(1.0f);
-    EXPECT_FLOAT_EQ(talk()->getMeter()->getPercentage(), 20.f);
+    EXPECT_FLOAT_EQ(talk()->getMeter()->getPercentage(), 40.f);
     EXPECT_NE(talk()->getMeter()->describePicture().find("tl_hart_M_max"), std::string::npos);
-    EXPECT_NE(engine::findByText(root(), "20%"), nullptr);
+    EXPECT_NE(engine::findByText(root(), "40%"), nullptr);
     app->advance(2.0f);
-    EXPECT_EQ(list()->getChildByName("heartBurst"), nullptr) << "the burst removes itself";
+    EXPECT_EQ(rows()->getChildByName("heartBurst"), nullptr) << "the burst removes itself";
 }
 
 TEST_F(ChatEndingsTest, RecoveryOfferNoChangesNothingYesGrantsThirtyOnce) {
@@ -63,7 +77,7 @@ TEST_F(ChatEndingsTest, RecoveryOfferNoChangesNothingYesGrantsThirtyOnce) {
     EXPECT_EQ(story().getMotion(1), 50);
     EXPECT_EQ(newestInList("recoverCard"), nullptr) << "above 20 the offer goes";
     EXPECT_FLOAT_EQ(talk()->getMeter()->getPercentage(), 50.f) << "set at once";
-    EXPECT_EQ(list()->getChildByName("heartBurst"), nullptr) << "a recovery plays no answer burst";
+    EXPECT_EQ(rows()->getChildByName("heartBurst"), nullptr) << "a recovery plays no answer burst";
     // Close code 5 with no dialog left changes nothing.
     talk()->closeBtnCallback(nullptr, 5);
     EXPECT_EQ(story().getMotion(1), 50);
@@ -75,7 +89,7 @@ TEST_F(ChatEndingsTest, TheRecoveryIconOpensTheProfileOnTheNextFrame) {
     app->advance(0.2f);
     answerByTaps(1, 1);
     engine::Node* icon = nullptr;
-    for (engine::Node* n : list()->getChildren())
+    for (engine::Node* n : rows()->getChildren())
         if (n->getName() == "icon1" && dynamic_cast<engine::ui::Button*>(n)) icon = n;
     ASSERT_NE(icon, nullptr);
     tapInList(icon);

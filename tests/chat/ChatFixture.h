@@ -76,6 +76,7 @@ protected:
     }
 
     void stop() {
+        restoreScreenMetrics();
         LayerManager* m = LayerManager::getInstance();
         engine::Node* screens[] = {m->talkLayer(), m->giftLayer(), m->profile2Layer(), m->completeLayer(),
                                    m->videoLayer()};
@@ -94,7 +95,48 @@ protected:
 
     // The hub measured its screen once for the process; a test with another frame shape
     // measures it again.
+    static Game::ScreenMetrics& savedMetrics() {
+        static Game::ScreenMetrics m;
+        return m;
+    }
+    static bool& metricsSaved() {
+        static bool saved = false;
+        return saved;
+    }
+    // Other tests of this process keep the metrics the hub measured for them.
+    static void restoreScreenMetrics() {
+        if (!metricsSaved()) return;
+        const Game::ScreenMetrics& m = savedMetrics();
+        Game::SCREEN_BASE_SIZE = m.baseSize;
+        Game::SCREEN_CENTER = m.center;
+        Game::SCREEN_SIZE = m.size;
+        Game::SCREEN_GL_SIZE = m.glSize;
+        Game::SCREEN_SAFE_TOP = m.safeTop;
+        Game::SCREEN_SAFE_BOTTOM = m.safeBottom;
+        Game::SCREEN_SAFE_LEFT = m.safeLeft;
+        Game::SCREEN_SAFE_RIGHT = m.safeRight;
+        Game::SCREEN_SAFE_WIDTH = m.safeWidth;
+        Game::SCREEN_SAFE_HEIGHT = m.safeHeight;
+        Game::getInstance()->safeTopInset = m.safeTopInset;
+        metricsSaved() = false;
+    }
     static void applyScreenMetrics() {
+        if (!metricsSaved()) {
+            Game* game = Game::getInstance();
+            Game::ScreenMetrics& m = savedMetrics();
+            m.baseSize = Game::SCREEN_BASE_SIZE;
+            m.center = Game::SCREEN_CENTER;
+            m.size = Game::SCREEN_SIZE;
+            m.glSize = Game::SCREEN_GL_SIZE;
+            m.safeTop = Game::SCREEN_SAFE_TOP;
+            m.safeBottom = Game::SCREEN_SAFE_BOTTOM;
+            m.safeLeft = Game::SCREEN_SAFE_LEFT;
+            m.safeRight = Game::SCREEN_SAFE_RIGHT;
+            m.safeWidth = Game::SCREEN_SAFE_WIDTH;
+            m.safeHeight = Game::SCREEN_SAFE_HEIGHT;
+            m.safeTopInset = game->safeTopInset;
+            metricsSaved() = true;
+        }
         engine::Director* d = engine::Director::getInstance();
         const Game::ScreenMetrics m = Game::measureScreen(d->getVisibleOrigin(), d->getVisibleSize(),
                                                           d->getSafeAreaRect(), d->getDesignResolution(),
@@ -116,6 +158,8 @@ protected:
     TalkLayer* talk() { return lm->talkLayer(); }
     engine::Node* root() { return talk()->rootNode.get(); }
     engine::ui::ScrollView* list() { return talk()->getList(); }
+    // The rows of the list.
+    engine::Node* rows() { return talk()->getListContent(); }
 
     void openChat(int c) {
         lm->showTalkLayer(c);
@@ -150,8 +194,8 @@ protected:
     // The last node of the list with that name (the newest row of its kind).
     engine::Node* newestInList(const std::string& name) {
         engine::Node* found = nullptr;
-        if (list())
-            for (engine::Node* n : list()->getChildren())
+        if (rows())
+            for (engine::Node* n : rows()->getChildren())
                 if (n->getName() == name) found = n;
         return found;
     }

@@ -1,5 +1,6 @@
 // The chat frame on a classic phone and on a tall one with a notch, and screenshots of the
 // chat's main states written to the build tree for a person to look at.
+#include <cstdlib>
 #include <filesystem>
 
 #include "ChatFixture.h"
@@ -45,8 +46,13 @@ protected:
         app->step();
         engine::Image* img = renderer->readFramePixels();
         ASSERT_NE(img, nullptr);
-        std::filesystem::create_directories("screenshots/chat");
-        EXPECT_TRUE(img->savePng("screenshots/chat/" + name + ".png"));
+        // Into the build tree, beside the resource folder the tests read, wherever they run from.
+        const char* resources = std::getenv("TEST_RESOURCE_DIR");
+        const std::filesystem::path folder =
+            (resources ? std::filesystem::path(resources).parent_path() : std::filesystem::current_path()) /
+            "screenshots" / "chat";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(img->savePng((folder / (name + ".png")).string()));
     }
     void useSoftwareRenderer() {
         renderer = engine::SdlRenderer::createOffscreen(640, 960);
@@ -77,7 +83,9 @@ TEST_F(ChatLayoutTest, FrameFitsTheVisibleAreaOnAClassicAndATallPhone) {
         engine::Rect header = worldBox(talk()->getHeader());
         EXPECT_NEAR(header.getMaxY(), H, 0.5f);
         EXPECT_NEAR(header.size.width, W, 0.5f);
-        if (shape.topInset > 30) EXPECT_NEAR(header.size.height, Game::getInstance()->safeTopInset + 49, 0.5f);
+        if (shape.topInset > 30) {
+            EXPECT_NEAR(header.size.height, Game::getInstance()->safeTopInset + 49, 0.5f);
+        }
         EXPECT_TRUE(inside(header, visible));
         EXPECT_TRUE(inside(worldBox(talk()->getMeter()), visible));
         const engine::Rect footer = worldBox(talk()->getFooter());
@@ -89,7 +97,7 @@ TEST_F(ChatLayoutTest, FrameFitsTheVisibleAreaOnAClassicAndATallPhone) {
         EXPECT_GE(view.getMinY(), footer.getMaxY() - 0.5f);
         EXPECT_LE(view.getMaxY(), header.getMinY() + 0.5f);
         engine::Node* newest = nullptr;
-        for (engine::Node* n : list()->getChildren())
+        for (engine::Node* n : rows()->getChildren())
             if (!newest || worldBox(n).getMinY() < worldBox(newest).getMinY()) newest = n;
         ASSERT_NE(newest, nullptr);
         EXPECT_TRUE(inside(worldBox(newest), view, 1.f))
@@ -109,10 +117,6 @@ TEST_F(ChatLayoutTest, ScreenshotsOfTheChatStates) {
     answerSome(0, 2);
     if (HasFatalFailure()) return;
     shoot("mid_story");
-    app->tapNode(answerButton());
-    app->tapNode(choiceRow(0));
-    shoot("answer_panel");
-    talk()->messageBtnCallback(nullptr, 0);
     for (int i = 0; i < 40 && story().getMessageStatus(0) != "mail"; ++i) {
         ASSERT_TRUE(waitForMessage(0));
         if (story().getMessageStatus(0) == "ready") answerByTaps(0, 0);
@@ -126,6 +130,30 @@ TEST_F(ChatLayoutTest, ScreenshotsOfTheChatStates) {
     app->advance(3.f);
     shoot("mail_viewer");
     app->tapNode(talk()->getMailNode()->getChildByName("mailClose"));
+    app->step();
+    // The next question, with its panel open and a row selected.
+    for (int i = 0; i < 40 && story().getMessageStatus(0) != "ready"; ++i) {
+        ASSERT_TRUE(waitForMessage(0));
+        const std::string status = story().getMessageStatus(0);
+        if (status == "mail") {
+            tapInList(newestInList("mailCard"));
+            app->advance(8.f);
+            app->tapNode(talk()->getMailNode()->getChildByName("mailClose"));
+            app->step();
+        } else if (status != "ready") {
+            app->advanceClock(20);
+            app->advance(0.2f);
+        }
+    }
+    ASSERT_EQ(story().getMessageStatus(0), "ready");
+    app->advance(0.5f);
+    app->tapNode(answerButton());
+    ASSERT_TRUE(talk()->isChoiceOpen());
+    app->tapNode(choiceRow(0));
+    shoot("answer_panel");
+    ASSERT_TRUE(talk()->isChoiceOpen());
+    app->tapNode(topSendButton());
+    app->advance(0.5f);
     playStory(0, 0);
     if (HasFatalFailure()) return;
     shoot("good_end");

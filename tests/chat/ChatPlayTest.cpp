@@ -68,3 +68,18 @@ TEST_F(ChatPlayTest, BadEndRetryFromTheDialogAndTheListRecovers) {
     answerByTaps(1, 0);
     EXPECT_EQ(story().getMotion(1), 70);
 }
+
+TEST_F(ChatPlayTest, InJapaneseNoTextShowsScriptEither) {
+    DataManager::getInstance()->saveData("SelectLanguage", std::string(), true);
+    LocaleManager::getInstance()->changeLanguage();
+    GameDataManager::resetInstance();
+    ASSERT_EQ(LocaleManager::getInstance()->getLanguage(), 10);
+    for (int c : {0, 1}) {
+        SCOPED_TRACE("character " + std::to_string(c));
+        playStory(c, 0);
+        if (HasFatalFailure()) return;
+        app->tapNode(engine::findByPicture(root(), "btn_back.png"));
+        app->advance(0.3f);
+    }
+    for (const std::string& t : leaks) ADD_FAILURE() << "script shows: " << t;
+}

@@ -27,19 +27,23 @@ protected:
     }
 
     // Character 0's story replaced by the fixture story; the rest of the texts as shipped.
-    void useScript() {
+    static constexpr const char* kQ =
+        R"(["Hello %name, first question?", "mail|1|", "Second question?", "mail|0|",
+            "noAnswer|Just saying.", "popup1|Picture row question?", "Last one?"])";
+    static constexpr const char* kA =
+        R"([["Good one", "Bad one", "So-so"], ["Good two", "Bad two", "So-so two"], ["Only"],
+            ["Good last", "Bad last", "So-so last"]])";
+    static constexpr const char* kM =
+        R"([[], ["one\ntwo\nthree\nfour", "one\ntwo\nthree\nfour\nfive", "a\nb\nc\nd\ne\nf", "|%s %s"]])";
+
+    void useScript(const char* q = kQ, const char* a = kA, const char* m = kM) {
         const std::string text = engine::fileUtils().getStringFromFile("locale/localized_en.json");
         rapidjson::Document doc;
         doc.Parse(text.c_str());
         ASSERT_FALSE(doc.HasParseError());
-        setArray(doc, "M_Q",
-                 R"(["Hello %name, first question?", "mail|1|", "Second question?", "mail|0|",
-                     "noAnswer|Just saying.", "popup1|Picture row question?", "Last one?"])");
-        setArray(doc, "M_A",
-                 R"([["Good one", "Bad one", "So-so"], ["Good two", "Bad two", "So-so two"], ["Only"],
-                     ["Good last", "Bad last", "So-so last"]])");
-        setArray(doc, "M_M",
-                 R"([[], ["one\ntwo\nthree\nfour", "one\ntwo\nthree\nfour\nfive", "a\nb\nc\nd\ne\nf", "|%s %s"]])");
+        setArray(doc, "M_Q", q);
+        setArray(doc, "M_A", a);
+        setArray(doc, "M_M", m);
         rapidjson::StringBuffer out;
         rapidjson::Writer<rapidjson::StringBuffer> writer(out);
         doc.Accept(writer);
@@ -55,7 +59,7 @@ protected:
             std::string token;
         };
         std::vector<Item> items;
-        for (engine::Node* n : list()->getChildren()) {
+        for (engine::Node* n : rows()->getChildren()) {
             const float y = n->getPositionY();
             if (n->getName() == "mailCard") items.push_back({y, "[mail]"});
             if (n->getName() == "postStrip") items.push_back({y, "[post]"});
@@ -73,7 +77,7 @@ protected:
 
     int readMarks() {
         int n = 0;
-        for (engine::Node* c : list()->getChildren())
+        for (engine::Node* c : rows()->getChildren())
             if (auto* s = dynamic_cast<engine::Sprite*>(c)) n += s->getTexturePath().find("txt_Already_read") != std::string::npos;
         return n;
     }
@@ -101,7 +105,7 @@ TEST_F(ChatScriptTest, RowsFollowTheirMarkersAndAnswersKeepTheirIndices) {
     app->advance(0.2f);
     EXPECT_EQ(rowTokens(), (std::vector<std::string>{"Hello Mika, first question?"}));
     // The first row stands 100 below the top of the content.
-    engine::Node* icon = list()->getChildByName("icon0");
+    engine::Node* icon = rows()->getChildByName("icon0");
     ASSERT_NE(icon, nullptr);
     EXPECT_FLOAT_EQ(icon->getPositionY(), list()->getInnerContainerSize().height - 100);
 
@@ -259,4 +263,28 @@ TEST_F(ChatScriptTest, AClosedScreenIgnoresEveryLateCall) {
     openChat(0);
     EXPECT_TRUE(lm->isTalkLayer());
     EXPECT_NE(engine::findByText(list(), "Hello Mika"), nullptr);
+}
+
+TEST_F(ChatScriptTest, ABuildThatRaisesThePictureCountIsMadeAgainUntilItHolds) {
+    useScript(R"(["|popup1|Look at me!", "still|", "Bye?"])", R"([["A", "B", "C"], ["D", "E", "F"]])", "[]");
+    openChat(0);
+    ASSERT_TRUE(waitForMessage(0));
+    app->advance(0.2f);
+    answerByTaps(0, 0);
+    app->tapNode(engine::findByPicture(root(), "btn_back.png"));
+    app->advance(0.3f);
+    ASSERT_TRUE(waitForMessage(0));
+    ASSERT_EQ(story().getMessageStatus(0), "still");
+    DataManager::getInstance()->saveData("UNLOCKPIC_M_00", 0, true);
+    ASSERT_EQ(story().getUnlockNum(0), 0);
+
+    // First pass: the picture post above is gated (count 0) and the still card raises the
+    // count; the second pass shows the post; the third confirms the height.
+    lm->showTalkLayer(0);
+    EXPECT_EQ(talk()->getLastBuildPasses(), 3);
+    EXPECT_EQ(story().getUnlockNum(0), 2);
+    EXPECT_NE(rows()->getChildByName("postStrip"), nullptr);
+    EXPECT_EQ(talk()->getCachedListHeight(), static_cast<int>(list()->getInnerContainerSize().height));
+    talk()->setupScrollView(true);
+    EXPECT_EQ(talk()->getLastBuildPasses(), 1);
 }

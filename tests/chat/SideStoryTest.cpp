@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/ui/ScrollView.h"
 #include "framework/DataManager.h"
 #include "framework/LocaleManager.h"
+#include "framework/SmartButton.h"
 #include "game/GameFixture.h"
 #include "game/LayerManager.h"
 #include "game/MainScene.h"
@@ -165,6 +167,68 @@ TEST_F(SideStoryTest, UnlockCardAndDialogGrantTheStoryExactlyOnce) {
 
     // The end card closes the screen.
     app->tapNode(engine::findByPicture(list(), "clear_frame.png"));
+    app->advance(0.3f);
+    EXPECT_FALSE(lm->isProfile2Layer());
+    EXPECT_EQ(screen->getChildrenCount(), 0u);
+}
+
+TEST_F(SideStoryTest, TheTalkListsQuestionRowLeadsToTheUnlockAndBackHome) {
+    app->advanceClock(2);
+    app->advance(0.2f);
+    ASSERT_TRUE(data->isUnlock(0));
+    home->randProfile2();
+    ASSERT_TRUE(home->_profile2Ready);
+    const int c = home->questionChara();
+    home->changeNodeBtnCallback(nullptr, 1);
+    app->step();
+    engine::Node* row = engine::findByText(home->talkScroll(), LocaleManager::getInstance()->getString("ASK_SECRET", ""));
+    ASSERT_NE(row, nullptr);
+    app->tapNode(row);
+    app->advance(0.3f);
+    ASSERT_TRUE(lm->isProfile2Layer());
+    EXPECT_EQ(screen->getChara(), c);
+    const int q = screen->getRequestedPosition();
+    ASSERT_GE(q, 0);
+
+    app->tapNode(engine::findByPicture(list(), "frame_tl_movie.png"));
+    app->tapNode(yesButton());
+    EXPECT_GE(data->getProfile2UnlockPos(c, q), 0);
+    EXPECT_FALSE(home->_profile2Ready) << "the offer is withdrawn";
+    app->tapNode(engine::findByPicture(list(), "clear_frame.png"));
+    app->advance(0.3f);
+    EXPECT_FALSE(lm->isProfile2Layer());
+    app->step();
+    EXPECT_EQ(engine::findByText(home->talkScroll(), LocaleManager::getInstance()->getString("ASK_SECRET", "")), nullptr);
+}
+
+TEST_F(SideStoryTest, TheAlbumsRowOpensTheTimelineAndTheBackButtonLeavesIt) {
+    data->updateProfile2(3, 2, 0);
+    home->_refreshLevel = 2;
+    app->step();
+    home->changeNodeBtnCallback(nullptr, 2);
+    app->step();
+    std::vector<engine::Node*> rows = engine::findAll(home->page(2), [](engine::Node* n) {
+        auto* b = dynamic_cast<SmartButton*>(n);
+        return b && b->getNormalFile() == "mypage/mypage_friend_off.png";
+    });
+    // The side-story row is the one that stands level with the character's name.
+    std::vector<engine::Node*> names = engine::findAll(home->page(2), [this](engine::Node* n) {
+        auto* l = dynamic_cast<engine::Label*>(n);
+        return l && l->getString().find(data->getName(3, true)) != std::string::npos;
+    });
+    engine::Node* row = nullptr;
+    for (engine::Node* r : rows)
+        for (engine::Node* n : names)
+            if (std::fabs(n->getPosition().y - r->getPosition().y) < 30) row = r;
+    ASSERT_NE(row, nullptr);
+    app->tapNode(row);
+    app->advance(0.3f);
+    ASSERT_TRUE(lm->isProfile2Layer());
+    EXPECT_EQ(screen->getChara(), 3);
+    EXPECT_EQ(screen->getRequestedPosition(), -1);
+    EXPECT_TRUE(data->getProfile2Watched(3, 2));
+    EXPECT_EQ(bodies()[1], line(3, 2, 0));
+    app->tapNode(engine::findByPicture(screen, "talk/btn_back.png"));
     app->advance(0.3f);
     EXPECT_FALSE(lm->isProfile2Layer());
     EXPECT_EQ(screen->getChildrenCount(), 0u);
@@ -331,10 +395,10 @@ namespace {
 // The screen over a small text table of its own, so phrases and lines can be chosen per case.
 class SideStoryTextTest : public SideStoryTest {
 protected:
-    void useTexts(const std::string& boldPhrase) {
+    void useTexts(const std::string& boldPhrase,
+                  const std::string& lines = R"("Hello %name, nice day", "|bar %name", "popup1|%name")") {
         const std::string json = R"({"UNLOCK_PROFILE2_VIDEO_Q": ["Q0"], "UNLOCK_PROFILE2_VIDEO_TITLE": ["T0"],
-            "UNLOCK_PROFILE2_VIDEO_A": [[["Hello %name, nice day", "|bar %name", "popup1|%name"]]],
-            "BOLD_TEXT": ")" + boldPhrase + R"("})";
+            "UNLOCK_PROFILE2_VIDEO_A": [[[)" + lines + R"(]]], "BOLD_TEXT": ")" + boldPhrase + R"("})";
         for (const char* lang : {"ja", "en", "zh", "sh"}) {
             ASSERT_TRUE(app->makeFile(std::string("locale/localized_") + lang + ".json", json));
         }
@@ -400,4 +464,19 @@ TEST_F(SideStoryTextTest, ANameWithMarkupIsShownAsTypedAndChangesNoMarker) {
         screen->closeBtnCallback(nullptr, 0);
         app->advance(0.3f);
     }
+}
+
+TEST_F(SideStoryTextTest, AListThatGrowsWhileItIsBuiltSettlesAtItsFinalHeight) {
+    // The first build draws the post as a plain row and then unlocks the first picture; the
+    // next build shows the post, 720 higher; the third confirms that height.
+    useTexts("zzz", R"("popup2|look", "unlockPic|found it")");
+    DataManager::getInstance()->saveData("UNLOCKPIC_M_00", 0, true);
+    data->updateProfile2(0, 0, 0);
+    open(0, -1);
+    EXPECT_EQ(data->getUnlockNum(0), 1);
+    EXPECT_EQ(screen->getLastBuildPasses(), 3);
+    engine::ui::ScrollView* l = screen->getList();
+    EXPECT_EQ(static_cast<int>(l->getInnerContainerSize().height), screen->getCachedListHeight());
+    ASSERT_NE(engine::findByPicture(list(), "profile_frame_01.png"), nullptr);
+    for (engine::Node* n : list()->getChildren()) EXPECT_GE(n->getPosition().y, 0.f) << engine::describeNode(n);
 }

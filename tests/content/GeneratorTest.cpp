@@ -69,6 +69,7 @@ protected:
 
 const char* const kSmall = R"({
   "nameTags": true,
+  "fonts": {"ja": {"file": "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc", "index": 0}},
   "characters": [{"color": "#E0607E", "initial": "R", "names": {"en": "Ren"}}, {"color": "#4CAF6A", "initial": "K"}],
   "pictures": [
     {"path": "a/dot.png", "size": [1, 1], "kind": "pixel", "color": "#102030"},
@@ -77,9 +78,9 @@ const char* const kSmall = R"({
     {"path": "a/bg.jpg", "size": [64, 48], "kind": "solid"},
     {"path": "b/top.png", "size": [100, 20], "kind": "bubble", "part": "top", "tail": "left", "color": "#FFFFFF"},
     {"path": "b/pill_off.png", "size": [120, 40], "kind": "button", "color": "#5BB5C9", "icon": "heart",
-     "caption": {"ja": "OK", "sh": "GO", "zh": "YES"}, "localized": true},
+     "caption": {"ja": "決定", "sh": "GO", "zh": "YES"}, "localized": true},
     {"path": "b/pill_on.png", "size": [120, 40], "kind": "button", "color": "#5BB5C9", "icon": "heart", "pressed": true,
-     "caption": {"ja": "OK", "sh": "GO", "zh": "YES"}, "localized": true},
+     "caption": {"ja": "決定", "sh": "GO", "zh": "YES"}, "localized": true},
     {"path": "b/icon_%02d.png", "vars": [[1, 2]], "size": [40, 40], "kind": "portrait", "chara": "{1}"},
     {"path": "b/row.jpg", "size": [60, 30], "kind": "button", "style": "flat", "color": "#FFFFFF", "background": "#E6EFF5"},
     {"path": "b/scene.png", "size": [64, 128], "kind": "scene", "chara": 1, "caption": "{Name} 1"},

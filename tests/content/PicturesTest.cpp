@@ -384,6 +384,11 @@ TEST(Pictures, EachKindShowsWhatItIs) {
         EXPECT_LT(frame.at(40, 45).a, 128) << "the frame is open inside, so the meter shows through";
     }
 
+    // The pictures scaled to the screen are opaque: the covers must catch every tap.
+    for (const char* one : {"TL/bg.png", "mypage/bg_blackout.png", "mypage/list_border.png", "mypage/profile_frame_01.png", "other/bg.jpg",
+                            "other/line.jpg"})
+        EXPECT_EQ(load(one).at(0, 0).a, 255) << one;
+
     // Backgrounds and bars: opaque vertical gradients.
     {
         const Pixels header = load("mypage/header_bg.png");
@@ -392,17 +397,18 @@ TEST(Pictures, EachKindShowsWhatItIs) {
         EXPECT_EQ(colourDistance(header.at(10, 50), header.at(630, 50)), 0);
     }
 
-    // Scenes: opaque, different per character, with a caption band near the bottom.
+    // Scenes: opaque, different per character, with a caption in the top-left corner.
     {
         const Pixels a = load("character/illust/illust_01_01.png");
         const Pixels b = load("character/illust/illust_02_01.png");
-        int white = 0;
-        for (int y = a.h - 120; y < a.h; ++y)
+        int white = 0, opaque = 0;
+        for (int y = 0; y < a.h; ++y)
             for (int x = 0; x < a.w; ++x) {
                 const Pixels::Rgba c = a.at(x, y);
-                EXPECT_EQ(c.a, 255);
-                white += c.r > 230 && c.g > 230 && c.b > 230;
+                opaque += c.a == 255;
+                if (y < 100 && x < 320) white += c.r > 230 && c.g > 230 && c.b > 230;
             }
+        EXPECT_EQ(opaque, a.w * a.h);
         EXPECT_GT(white, 200) << "caption text";
         EXPECT_GT(colourDistance(a.at(30, 900), b.at(30, 900)), 30);
     }
@@ -414,6 +420,23 @@ TEST(Pictures, EachKindShowsWhatItIs) {
         EXPECT_EQ(panel.at(260, 100).a, 255);
         EXPECT_GT(panel.meanLuminance(), 220);
         EXPECT_LT(panel.at(260, 260).r, panel.at(130, 260).r) << "divider between the answers";
+    }
+
+    // Pictures under the game's white texts (titles, card texts, the monologue) are dark
+    // enough for them.
+    const struct {
+        const char* path;
+        int x, y;
+    } underWhite[] = {
+        {"mypage/header_bg.png", 320, 50},       {"TL/mail/tl_mail_get_frame.png", 260, 60},
+        {"TL/clear_frame.png", 260, 110},        {"TL/end_frame.png", 260, 110},
+        {"TL/frame_tl_movie.png", 220, 55},      {"TL/monologu/frame_monologue.png", 220, 0},
+        {"TL/monologu/frame_monologue_top.png", 220, 15},
+    };
+    for (const auto& u : underWhite) {
+        const Pixels::Rgba c = load(u.path).at(u.x, u.y);
+        EXPECT_EQ(c.a, 255) << u.path;
+        EXPECT_LT(0.299 * c.r + 0.587 * c.g + 0.114 * c.b, 175) << u.path;
     }
 
     // Localized pictures differ by the caption's language; one without words need not.

@@ -95,6 +95,8 @@ TEST_F(ProfilePageTest, LockedFieldsShowPlaceholdersUntilTheStoryUnlocksThem) {
     // Character 3 has not started writing: every field of the first two sections is hidden.
     openCharacter(3);
     EXPECT_TRUE(hasText("?歳"));
+    EXPECT_EQ(profile->getPageView()->getContentSize().width, 852.f) << "no picture: the one page on the wide size";
+    EXPECT_EQ(pagePictures(), std::vector<std::string>{"mypage/profile_top_lock.png"});
     const size_t hidden = engine::findAll(root(), [](engine::Node* n) {
                               auto* l = dynamic_cast<engine::Label*>(n);
                               return l && l->getString() == "??????????";
@@ -123,6 +125,9 @@ TEST_F(ProfilePageTest, OpeningTwiceKeepsOnePageAndTheFullPictureLeavesItOpen) {
     setPictures(0, 3);
     openCharacter(0);
     openCharacter(0);
+    EXPECT_EQ(pagesInScene(), 1u);
+    // Even asked directly, a new opening replaces the page on show.
+    profile->showProfile(lm->getMainNode(), false, 0);
     EXPECT_EQ(pagesInScene(), 1u);
 
     // Full picture: opened by its page, closed by a tap on it; the page stays open.
@@ -279,3 +284,45 @@ protected:
 TEST_F(ProfileInsetTest, AnInsetAbove30MakesTheHeaderInsetPlus49High) { expectHeader(44, false); }
 
 TEST_F(ProfileInsetTest, AnInsetOf90OrMoreDropsTheTitle40) { expectHeader(110, true); }
+
+namespace {
+
+// Two stories already played to their end when the game starts: character 0 at 90 (a good
+// end), character 1 at 60 (a bad end).
+class ProfileEndedTest : public ProfileFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        DataManager* store = DataManager::getInstance();
+        for (int c : {0, 1}) store->saveData("answered_M_" + std::to_string(c), 999, true);
+        store->saveData("motion_M_0", 90, true);
+        store->saveData("motion_M_1", 60, true);
+        startScene();
+    }
+};
+
+}  // namespace
+
+TEST_F(ProfileEndedTest, OnlyAGoodEndShowsTheCompleteMark) {
+    ASSERT_TRUE(data->isFinish(0));
+    ASSERT_TRUE(data->isFinish(1));
+    openCharacter(0);
+    EXPECT_NE(engine::findByPicture(root(), "album/batch_complete.png"), nullptr);
+    profile->closeBtnCallback(nullptr, 0);
+    openCharacter(1);
+    EXPECT_EQ(engine::findByPicture(root(), "album/batch_complete.png"), nullptr);
+}
+
+TEST_F(ProfilePageTest, SimplifiedChineseSharesOnWeiboAndUsesItsOwnPictures) {
+    DataManager::getInstance()->saveData("SelectLanguage", std::string("sh"), true);
+    LocaleManager::getInstance()->changeLanguage();
+    ASSERT_EQ(LocaleManager::getInstance()->getLanguage(), 2);
+    openCharacter(0);
+    EXPECT_NE(engine::findByPicture(root(), "mypage/profile/btn_weibo.png"), nullptr);
+    EXPECT_EQ(engine::findByPicture(root(), "btn_twitter.png"), nullptr);
+    EXPECT_NE(engine::findByPicture(root(), "sh/mypage/profile/btn_reset.png"), nullptr);
+    profile->closeBtnCallback(nullptr, 0);
+    openMine();
+    EXPECT_NE(engine::findByPicture(root(), "mypage/my_profile/btn_pro_share.png"), nullptr);
+    EXPECT_NE(engine::findByPicture(root(), "sh/mypage/my_profile/btn_pro_rerset.png"), nullptr);
+}

@@ -230,3 +230,36 @@ TEST_F(TalkListTest, RowTapsOpenTheChatAndTheSideStoryOnceEach) {
     home->profile2BtnCallback(4, 6);
     EXPECT_EQ(clicks(), again);
 }
+
+TEST_F(TalkListTest, OrderAndBadgesFollowTheStoriesAsTheyAdvance) {
+    const int64_t t0 = now();
+    store()->saveData("FirstPlayTime_F", std::to_string(t0), true);
+    store()->saveData("lastVideoTime", std::to_string(t0 + 100000), true);     // no offer row
+    store()->saveData("lastProfile2Time", std::to_string(t0 + 100000), true);  // no question
+    startHome();
+    auto at = [&](int64_t s) {
+        app->advanceClock(t0 + s - now());
+        app->advance(0.5f);
+    };
+    at(2);
+    ASSERT_TRUE(story()->isUnlock(0));
+    EXPECT_EQ(home->tabBadgeNumber(0)->getString(), std::to_string(story()->readed(0, false, false, 0)));
+    EXPECT_TRUE(home->tabBadge(0)->isVisible());
+
+    // Character 1 starts writing at 90 s; its first message is the newest.
+    at(95);
+    ASSERT_TRUE(story()->isUnlock(1));
+    ASSERT_GT(std::stoll(story()->getNewestTime(1)), std::stoll(story()->getNewestTime(0)));
+    const float L = home->talkScroll()->getInnerContainerSize().height;
+    EXPECT_FLOAT_EQ(rowY(1), L - 59);
+    EXPECT_FLOAT_EQ(rowY(0), L - 177);
+    const int unread = story()->readed(0, false, false, 0) + story()->readed(1, false, false, 0);
+    EXPECT_EQ(home->tabBadgeNumber(0)->getString(), std::to_string(unread));
+
+    // Reading character 1's chat takes its count off the tab at the next rebuild.
+    app->tapNode(labelWith(home->talkScroll(), story()->getName(1, true)));
+    app->advance(0.5f);
+    ASSERT_TRUE(layers()->isTalkLayer());
+    EXPECT_EQ(story()->readed(1, false, false, 0), 0);
+    EXPECT_EQ(home->tabBadgeNumber(0)->getString(), std::to_string(story()->readed(0, false, false, 0)));
+}

@@ -14,7 +14,7 @@ flags+=($(pkg-config --cflags sdl2 SDL2_image SDL2_ttf SDL2_mixer fontconfig lib
 files=()
 for d in engine framework story game chat home viewers promotion; do
     [ -d "$d" ] || continue
-    while IFS= read -r f; do files+=("$f"); done < <(find "$d" -name '*.cpp' -not -path 'engine/testing/*' | sort)
+    while IFS= read -r f; do files+=("$f"); done < <(find "$d" -name '*.cpp' | sort)
 done
 [ ${#files[@]} -gt 0 ] || { echo "no sources found under $src"; exit 1; }
 log="$(mktemp)"

@@ -290,7 +290,7 @@ TEST_F(GiftLayerTest, ReplayingAnOlderStillNeverLowersTheAvatarCount) {
 // A hostile name is shown as typed: it adds no page, opens no pop-up and stores no key.
 TEST_F(GiftLayerTest, HostileNamesAreOnlyText) {
     setLanguage(LocaleManager::kEnglish);
-    for (const std::string name : {"(popup9)", "a|b", "(UNLOCK_Z)x)", "%name"}) {
+    for (const std::string name : {"(popup9)", "a|b", "(UNLOCK_Z)x)", "%name", "%s"}) {
         SCOPED_TRACE(name);
         store->saveData("myname", name, true);
         closed = 0;
@@ -381,6 +381,7 @@ TEST_P(GiftLayerAllStories, EveryStoryPlaysToItsClose) {
         for (bool still : {true, false}) {
             SCOPED_TRACE(std::to_string(c) + (still ? " still" : " ending"));
             closed = 0;
+            home->_refreshLevel = 0;
             open(c, still);
             ASSERT_TRUE(lm->isGiftLayer());
             EXPECT_GE(viewer->getMaxPage(), 5);
@@ -392,6 +393,9 @@ TEST_P(GiftLayerAllStories, EveryStoryPlaysToItsClose) {
                 EXPECT_EQ(t.find('('), std::string::npos) << t;
             }
             if (!still) EXPECT_TRUE(data->getUnlockEnd(c));
+            // A still and a first ending both leave the album due (character 4's ending too:
+            // its unlock comes after his fields).
+            EXPECT_EQ(home->_refreshLevel, 2);
         }
     }
     EXPECT_EQ(data->getMyIconNum(), 10) << "avatars 2 to 10 through the stills of characters 0 to 8";

@@ -157,6 +157,22 @@ TEST_F(VideoLayerTest, AMissingScriptClosesAtItsFirstStep) {
     EXPECT_FALSE(lm->isVideoLayer());
 }
 
+// A name that looks like a command or a page break is shown as typed.
+TEST_F(VideoLayerTest, HostileNamesAreOnlyText) {
+    engine::Node* parent = engine::Node::create();
+    scene->addChild(parent);
+    for (const std::string name : {"(delay)", "a|b", "(hidePic)x)", "%name"}) {
+        SCOPED_TRACE(name);
+        DataManager::getInstance()->saveData("myname", name, true);
+        lm->showVideoLayer(0, 0, parent, 2);
+        EXPECT_EQ(video->getMaxPage(), 5);
+        const std::vector<std::string> shown = playToClose();
+        ASSERT_GE(shown.size(), 3u);
+        EXPECT_EQ(shown[1], "Hello, " + name + ".");
+        EXPECT_EQ(shown.back(), "Thanks for watching, " + name + ".");
+    }
+}
+
 class VideoLayerAllVideos : public VideoLayerTest, public testing::WithParamInterface<int> {};
 
 TEST_P(VideoLayerAllVideos, EveryVideoPlaysToItsClose) {

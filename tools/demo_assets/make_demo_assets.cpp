@@ -3,9 +3,34 @@
 //   make_demo_assets MANIFEST OUTDIR
 //
 // The pictures are drawn, not loaded: speech bubbles, pill buttons with small icons, character
-// portraits, hearts, gradients and little scenes, each from a few manifest fields (see the kinds
-// below). Captions are set in the fonts the manifest names (the CJK collection of the desktop);
-// when a font cannot be opened the built-in 5 x 7 bitmap font stands in.
+// portraits, hearts, gradients and little scenes, each from a few manifest fields. Captions are
+// set in the faces the manifest names (the CJK collection of the desktop); when a face cannot be
+// opened the built-in 5 x 7 bitmap font stands in.
+//
+// Manifest, top level: "pictures", "sounds"; optional "fonts" (caption faces by language "ja",
+// "sh", "zh" and "latin": {"file", "index"}), "characters" (characters 1 to 10: "color",
+// "initial", "names" by language, "en" for Latin captions) and "nameTags" (true: the plain kinds
+// carry their file name in a small corner tag, for debugging).
+//
+// A picture: "path" (with %02d, %d, %s filled from "vars"), "size", "kind", and as the kind
+// uses them: "color", "color2" (second colour: gradient bottom, outline), "background" (an
+// opaque fill under everything, which lets a JPEG hold a drawn shape), "caption" (a text, or one
+// per language; "{1}" is the first var's value, "{#1}" that value as a number, "{name}" and
+// "{Name}" the character's name in the caption's or in Latin letters), "lang" (the caption
+// language of a picture that is not localized), "icon", "pressed", "locked", "style", "shape",
+// "at" (where icon and caption go), "edge", "part", "tail", "frame", "number" and "chara" (a
+// number, or a text such as "{1}" naming a var), "alpha", "radius", "band", "bandCaption",
+// "split", "localized" (also writes sh/ and zh/ copies, each with the caption of its language).
+//
+// Kinds: pixel (1 x 1, one opaque colour); digits (a digit atlas, transparent around the glyphs);
+// solid, frame, nine (plain fills and borders, with "label" or the name tag only); letter (a
+// framed card with one large letter); gradient (opaque, top to bottom; bars and panels); bubble
+// (a cap or the one-pixel middle of a chat bubble, the tail left or right in the top cap);
+// card (rounded panel, optional tail, accent band, bottom band, two answer fields); button
+// (pill, rounded or circle; outline, flat, tab and switch looks; the pressed look is darker and
+// sunk); caption (text alone); portrait (a circle in the character's colour with its initial);
+// heart (frame, fill, end, flash and burst frames); scene (a sky, hills and the character's
+// figure, with a small caption); celebrate (every character around a heart).
 //
 // The output is deterministic: the same manifest and fonts give byte-identical files (no time
 // stamps, no random source), so a rebuild changes nothing and tests may compare pixels. Any
@@ -236,13 +261,18 @@ float sdSegment(P p, P a, P b, float halfWidth) {
     return len(px - bx * t, py - by * t) - halfWidth;
 }
 float sdPolygon(P p, const std::vector<P>& v) {
-    float d = 1e9f;
+    float d2 = 1e18f;
     bool inside = false;
     for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
         const P a = v[j], b = v[i];
-        d = std::min(d, sdSegment(p, a, b, 0.f));
+        const float ex = b.x - a.x, ey = b.y - a.y, wx = p.x - a.x, wy = p.y - a.y;
+        const float len2 = ex * ex + ey * ey;
+        const float t = len2 > 0 ? std::clamp((wx * ex + wy * ey) / len2, 0.f, 1.f) : 0.f;
+        const float dx = wx - ex * t, dy = wy - ey * t;
+        d2 = std::min(d2, dx * dx + dy * dy);
         if (((b.y > p.y) != (a.y > p.y)) && (p.x < (a.x - b.x) * (p.y - b.y) / (a.y - b.y) + b.x)) inside = !inside;
     }
+    const float d = std::sqrt(d2);
     return inside ? -d : d;
 }
 
@@ -328,7 +358,8 @@ std::vector<P> arcPoints(float cx, float cy, float r, float a0, float a1, int st
 // A heart centred at (cx, cy), `size` wide, point down.
 std::vector<P> heartPoints(float cx, float cy, float size) {
     std::vector<P> pts;
-    const int n = 72;
+    // Fewer corners for small hearts: the outline stays smooth at every size drawn.
+    const int n = size >= 60 ? 72 : 40;
     // The classic parametric heart spans x in [-16, 16] and y in [-17, 12].
     const float s = size / 32.f;
     for (int i = 0; i < n; ++i) {
@@ -1048,8 +1079,8 @@ void renderScene(Canvas& cv, const Picture& p) {
             skyBottom = mix(lighter(base, 0.6), Rgb{255, 220, 160}, 0.6);
             break;
         case 2:  // night
-            skyTop = mix(darker(base, 0.3), Rgb{20, 24, 60}, 0.6);
-            skyBottom = mix(darker(base, 0.6), Rgb{60, 60, 110}, 0.4);
+            skyTop = mix(darker(base, 0.5), Rgb{30, 34, 80}, 0.45);
+            skyBottom = mix(base, Rgb{90, 90, 150}, 0.45);
             break;
         default:  // morning
             skyTop = lighter(base, 0.35);
@@ -1060,8 +1091,8 @@ void renderScene(Canvas& cv, const Picture& p) {
         skyTop = Rgb{170, 170, 176};
         skyBottom = Rgb{215, 215, 220};
     }
-    far = night ? mix(darker(base, 0.35), Rgb{30, 30, 60}, 0.5) : mix(base, skyBottom, 0.45);
-    near = night ? mix(darker(base, 0.22), Rgb{15, 15, 35}, 0.5) : darker(base, 0.72);
+    far = night ? mix(darker(base, 0.55), Rgb{40, 40, 80}, 0.4) : mix(base, skyBottom, 0.45);
+    near = night ? mix(darker(base, 0.38), Rgb{20, 20, 45}, 0.4) : darker(base, 0.72);
     cv.gradient(skyTop, skyBottom);
     const float horizon = H * (p.style == "tall" ? 0.62f : 0.66f);
     // Sun or moon, clouds or stars.
@@ -1100,21 +1131,24 @@ void renderScene(Canvas& cv, const Picture& p) {
         const float fx = W * (p.number % 2 ? 0.66f : 0.36f);
         const float unit = std::min(W, H) * 0.09f;
         const float feet = horizon + H * 0.12f;
-        const Rgb body = night ? mix(darker(base, 0.35), Rgb{10, 10, 25}, 0.3) : darker(base, 0.45);
+        const Rgb body = night ? mix(base, Rgb{250, 245, 215}, 0.15) : darker(base, 0.45);
         circle(cv, fx, feet - unit * 3.1f, unit * 0.62f, body);
         paint(cv, {fx - unit, feet - unit * 2.5f, fx + unit, feet},
               [&](P q) { return std::max(sdEllipse(q, fx, feet, unit * 0.95f, unit * 2.4f), q.y - feet); }, body);
     }
     hills(horizon + H * 0.08f, H * 0.04f, 3.5f, p.number * 0.7f + 2.f, near);
     if (p.locked) drawIcon(cv, "lock", W / 2.f, H * 0.42f, std::min(W, H) * 0.35f, Rgb{120, 120, 128}, Rgb{215, 215, 220});
-    // The caption: white text on a dark translucent pill near the bottom.
+    // The caption: white text on a dark translucent pill in the top-left corner, where the
+    // viewers' text windows and buttons leave the picture free.
     if (!p.caption.empty() && H >= 120) {
-        const float ch = std::min(64.f, std::max(28.f, H * 0.065f));
-        const float y1 = H - ch * 0.6f, y0 = y1 - ch;
-        const float cw = std::min(W - 40.f, W * 0.8f);
-        const float x0 = (W - cw) / 2;
-        roundRect(cv, x0, y0, x0 + cw, y1, ch / 2, Rgb{20, 20, 35}, 0.55f);
-        drawText(cv, p.caption, p.lang, static_cast<int>(ch * 0.58f), kWhite, {x0 + ch / 2, y0 + 2, x0 + cw - ch / 2, y1 - 2});
+        const float ch = std::min(56.f, std::max(28.f, H * 0.055f));
+        const int size = static_cast<int>(ch * 0.58f);
+        const std::vector<Mask> masks = fitText(p.caption, p.lang, size, W * 0.7f, ch - 4);
+        const float tw = static_cast<float>(widthOf(masks));
+        const float x0 = ch * 0.5f, y0 = ch * 0.5f;
+        const float x1 = x0 + tw + ch, y1 = y0 + ch;
+        roundRect(cv, x0, y0, x1, y1, ch / 2, Rgb{20, 20, 35}, 0.55f);
+        drawText(cv, p.caption, p.lang, size, kWhite, {x0 + ch / 2 - 1, y0 + 2, x1 - ch / 2 + 1, y1 - 2});
     }
 }
 
@@ -1220,7 +1254,7 @@ bool writePng(const Canvas& cv, const fs::path& file, std::string& err) {
     }
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::string packed(packedSize, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(&packed[0]), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK) {
+    if (compress2(reinterpret_cast<Bytef*>(&packed[0]), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 4) != Z_OK) {
         err = "compression failed";
         return false;
     }

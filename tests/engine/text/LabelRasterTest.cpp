@@ -235,3 +235,27 @@ TEST(LabelRasterTest, NothingToDrawGivesNoSurface) {
 }
 
 }  // namespace
+
+TEST(LabelRasterTest, ATabIsDrawnAndMeasuredAsTheSpaceItStandsFor) {
+    FontLibrary::instance().reset();
+    FontPtr font = FontLibrary::instance().font("fonts/HiraPro W3.otf", 28);
+    ASSERT_NE(font->ttf(), nullptr);
+    TextRasterStyle plain;
+    plain.color = {0, 0, 0, 255};
+    auto draw = [&](const std::string& text, int& width) {
+        TextLayoutParams p;
+        p.font = font;
+        TextLayout layout = layoutText(text, p);
+        SDL_Surface* s = rasterizeText(text, layout, *font, plain);
+        width = s ? s->w : -1;
+        const int ink = s ? coverage(s, plain.color).opaque : -1;
+        SDL_FreeSurface(s);
+        return ink;
+    };
+    int spaced = 0, tabbed = 0;
+    const int spaceInk = draw("Age 21", spaced);
+    const int tabInk = draw("Age\t21", tabbed);
+    EXPECT_EQ(tabbed, spaced) << "no missing-glyph box widens the line";
+    EXPECT_EQ(tabInk, spaceInk) << "no box is drawn for the tab";
+    EXPECT_FLOAT_EQ(font->width("\tx"), font->width(" x"));
+}
