@@ -144,6 +144,15 @@ struct ChatWorld {
     }
 };
 
+// Opens character 0's chat again and again, each time with a fresh list build.
+void timeOpenings(benchmark::State& state, TalkLayer* talk) {
+    for (auto _ : state) {
+        talk->init(0);
+        benchmark::DoNotOptimize(talk->getCachedListHeight());
+        engine::drainPool();  // the old rows go at the end of the frame
+    }
+}
+
 void BM_OpenAnsweredChat(benchmark::State& state) {
     ChatWorld world;
     world.finishStory(0);
@@ -152,11 +161,7 @@ void BM_OpenAnsweredChat(benchmark::State& state) {
         return;
     }
     TalkLayer* talk = world.lm->talkLayer();
-    for (auto _ : state) {
-        talk->init(0);
-        benchmark::DoNotOptimize(talk->getCachedListHeight());
-        engine::drainPool();  // the old rows go at the end of the frame
-    }
+    timeOpenings(state, talk);
     state.counters["passes"] = talk->getLastBuildPasses();
     state.counters["rows"] = static_cast<double>(talk->getListContent()->getChildrenCount());
 }
@@ -171,11 +176,7 @@ void BM_OpenChatOf300Rows(benchmark::State& state) {
         return;
     }
     TalkLayer* talk = world.lm->talkLayer();
-    for (auto _ : state) {
-        talk->init(0);
-        benchmark::DoNotOptimize(talk->getCachedListHeight());
-        engine::drainPool();  // the old rows go at the end of the frame
-    }
+    timeOpenings(state, talk);
     state.counters["messages"] = gdm->getAnswered(0);
     state.counters["passes"] = talk->getLastBuildPasses();
     state.counters["nodes"] = static_cast<double>(talk->getListContent()->getChildrenCount());

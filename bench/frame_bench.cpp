@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/StoryBench.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Random.h"
 #include "engine/platform/FileUtils.h"
@@ -59,21 +60,7 @@ struct World {
     // frame then reads and deciphers every stored last time).
     void answerEverything() {
         GameDataManager& g = *GameDataManager::getInstance();
-        for (int c = 0; c < 10; ++c) {
-            const std::string st = g.getMessageStatus(c);
-            if (st == "ready") {
-                g.checkAnswer(c, 0);
-            } else if (st == "mail") {
-                int n = 0;
-                for (int k = 0; k < g.getAnswered(c); ++k)
-                    if (g.getQScript(c, k).rfind("mail|", 0) == 0) ++n;
-                g.readed(c, true, true, n);
-            } else if (st == "still") {
-                g.finishStill(c);
-            } else if (st == "video") {
-                g.finishVideo(c);
-            }
-        }
+        for (int c = 0; c < 10; ++c) bench::answerOpenMessage(g, c);
     }
     // Open questions with the badge timer armed: the heaviest frame (two more deciphered
     // reads and a script lookup for each such character).

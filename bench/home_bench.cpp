@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/StoryBench.h"
 #include "engine/director/Director.h"
 #include "engine/testing/TestApp.h"
 #include "framework/AudioManager.h"
@@ -59,19 +60,7 @@ struct Home {
     static void answerEverything(GameDataManager& g) {
         for (int c = 0; c < 10; ++c) {
             g.readed(c, true, false, 0);
-            const std::string st = g.getMessageStatus(c);
-            if (st == "ready") {
-                g.checkAnswer(c, 0);
-            } else if (st == "mail") {
-                int n = 0;
-                for (int k = 0; k < g.getAnswered(c); ++k)
-                    if (g.getQScript(c, k).rfind("mail|", 0) == 0) ++n;
-                g.readed(c, true, true, n);
-            } else if (st == "still") {
-                g.finishStill(c);
-            } else if (st == "video") {
-                g.finishVideo(c);
-            }
+            bench::answerOpenMessage(g, c);
         }
     }
 };

@@ -23,6 +23,16 @@ float TalkLayer::headerBottom() const {
     return header->getPositionY() - header->getBoundingBox().size.height * 0.5f;
 }
 
+void TalkLayer::removeAnswerPanel() {
+    _choiceOpen = false;
+    if (engine::Node* panel = _choiceNode.get()) panel->removeFromParent();
+    for (auto& row : _choiceRows) row.reset();
+    _sendButton.reset();
+    _choiceBackground.reset();
+    ++_panelSerial;
+    if (engine::ui::Button* answer = _answerButton.get()) answer->setEnabled(true);
+}
+
 void TalkLayer::messageBtnCallback(engine::Ref* sender, int tag) {
     if (!_data || !rootNode.get()) return;
     if (_data->isFinish(_chara) || _data->getMessageStatus(_chara) != "ready") return;
@@ -33,13 +43,7 @@ void TalkLayer::messageBtnCallback(engine::Ref* sender, int tag) {
 
     if (tag == 0) {
         if (!_choiceOpen) return;
-        _choiceOpen = false;
-        if (engine::Node* panel = _choiceNode.get()) panel->removeFromParent();
-        for (auto& row : _choiceRows) row.reset();
-        _sendButton.reset();
-        _choiceBackground.reset();
-        ++_panelSerial;
-        if (engine::ui::Button* answer = _answerButton.get()) answer->setEnabled(true);
+        removeAnswerPanel();
         if (list) {
             float footerTop = SB + 185;
             if (engine::Sprite* footer = _footer.get())

@@ -271,40 +271,19 @@ void Profile2Layer::closeBtnCallback(engine::Ref*, int code) {
 
 bool Profile2Layer::onTouchBegan(engine::Touch* touch) {
     if (!_swipeEnabled) return false;
-    _verticalLock = false;
-    _touchStartX = _lastTouchX = touch->getLocation().x;
-    _lastTouchY = touch->getLocation().y;
-    _startPosition = getPosition();
+    _swipe.began(*this, touch);
     return true;
 }
 
 void Profile2Layer::onTouchMoved(engine::Touch* touch) {
     if (!_swipeEnabled) return;
-    const engine::Vec2 p = touch->getLocation();
-    const float dx = std::fabs(p.x - _lastTouchX);
-    const float dy = std::fabs(p.y - _lastTouchY);
-    engine::ui::ScrollView* list = _list.get();
-    if (dy > dx) {
-        _verticalLock = true;
-    } else if (!_verticalLock) {
-        if (getPosition().x >= 0) setPosition(engine::Vec2(_startPosition.x + p.x - _touchStartX, _startPosition.y));
-        if (list) list->setTouchEnabled(false);
-    }
-    if (getPosition().x < 0) setPosition(_startPosition);
-    _movingLeft = p.x < _lastTouchX;
-    _lastTouchX = p.x;
-    _lastTouchY = p.y;
+    _swipe.moved(*this, touch, _list.get());
 }
 
 void Profile2Layer::onTouchEnded(engine::Touch*) {
     if (!_swipeEnabled) return;
-    if (engine::ui::ScrollView* list = _list.get()) list->setTouchEnabled(true);
-    if (getPosition().x > kSwipeCloseX && !_movingLeft) {
-        // As the back button, without the completion check.
-        slideOut(0);
-    } else {
-        runAction(engine::MoveTo::create(0.1f, engine::Vec2(0, 0)));
-    }
+    // As the back button, without the completion check.
+    if (_swipe.released(*this, kSwipeCloseX, _list.get())) slideOut(0);
 }
 
 void Profile2Layer::onTouchCancelled(engine::Touch*) {}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "chat/SwipeClose.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Layer.h"
 
@@ -104,12 +105,7 @@ protected:
     engine::WeakRef<engine::ui::ScrollView> _list;
     int _cachedListHeight = 0;
     bool _swipeEnabled = false;
-    float _touchStartX = 0;
-    float _lastTouchX = 0;
-    engine::Vec2 _startPosition;
-    bool _movingLeft = false;
-    float _lastTouchY = 0;
-    bool _verticalLock = false;
+    chat::SwipeClose _swipe;
     int _iconVariant = 1;
     // Raised for every picture card a build makes; never reset, so it counts builds since
     // start-up (the picture viewer's close compares it with the story engine's popup count).

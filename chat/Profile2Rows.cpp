@@ -48,13 +48,7 @@ std::string Profile2Layer::replace(std::string text, const std::string& pattern,
 engine::Sprite* Profile2Layer::addIcon(int offset) {
     engine::ui::ScrollView* list = _list.get();
     if (!list) return nullptr;
-    char path[64];
-    std::snprintf(path, sizeof path, "character/icon/icon_%02d.png", _chara + 1);
-    engine::Sprite* icon = engine::Sprite::create(path);
-    if (!icon) {
-        std::snprintf(path, sizeof path, "character/icon/icon_%02d_%02d.png", _chara + 1, _iconVariant);
-        icon = engine::Sprite::create(path);
-    }
+    engine::Sprite* icon = game_widgets::characterIcon(_chara, _iconVariant);
     if (!icon) return nullptr;
     icon->setPosition(engine::Vec2(icon->getContentSize().width / 2 + 10, listY(static_cast<float>(offset))));
     list->addChild(icon, 0);
@@ -215,13 +209,7 @@ int Profile2Layer::createPopup(int y, int picture, bool) {
     }
 
     const engine::Vec2 iconTopLeft(frameLeft + 10, frameTop - 10);
-    char path[64];
-    std::snprintf(path, sizeof path, "character/icon/icon_%02d.png", _chara + 1);
-    engine::Sprite* icon = engine::Sprite::create(path);
-    if (!icon) {
-        std::snprintf(path, sizeof path, "character/icon/icon_%02d_%02d.png", _chara + 1, _iconVariant);
-        icon = engine::Sprite::create(path);
-    }
+    engine::Sprite* icon = game_widgets::characterIcon(_chara, _iconVariant);
     if (icon) {
         const engine::Size is = icon->getContentSize();
         if (is.width > 0 && is.height > 0) icon->setScale(98 / is.width, 98 / is.height);

@@ -291,39 +291,21 @@ void TalkLayer::closeBtnCallback(engine::Ref*, int code) {
 
 bool TalkLayer::onTouchBegan(engine::Touch* touch) {
     if (!_swipeEnabled) return false;
-    _verticalLock = false;
-    _touchStartX = _lastTouchX = touch->getLocation().x;
-    _lastTouchY = touch->getLocation().y;
-    _startPosition = getPosition();
+    _swipe.began(*this, touch);
     return true;
 }
 
 void TalkLayer::onTouchMoved(engine::Touch* touch) {
     if (!_swipeEnabled) return;
-    const engine::Vec2 p = touch->getLocation();
-    const float dx = std::fabs(p.x - _lastTouchX);
-    const float dy = std::fabs(p.y - _lastTouchY);
-    if (dy > dx) {
-        _verticalLock = true;
-    } else if (!_verticalLock) {
-        if (getPositionX() >= 0) setPosition(engine::Vec2(_startPosition.x + p.x - _touchStartX, _startPosition.y));
-        if (engine::ui::ScrollView* list = _list.get()) list->setTouchEnabled(false);
-    }
-    if (getPositionX() < 0) setPosition(_startPosition);
-    _movingLeft = p.x < _lastTouchX;
-    _lastTouchX = p.x;
-    _lastTouchY = p.y;
+    _swipe.moved(*this, touch, _list.get());
 }
 
 void TalkLayer::onTouchEnded(engine::Touch*) {
     if (!_swipeEnabled) return;
-    if (engine::ui::ScrollView* list = _list.get()) list->setTouchEnabled(true);
-    if (getPositionX() > 110 && !_movingLeft) {
+    if (_swipe.released(*this, 110, _list.get())) {
         // As the back button; a mail reveal still running must not outlive the screen.
         stopAllActions();
         slideOutAndEmpty();
-    } else {
-        runAction(engine::MoveTo::create(0.1f, engine::Vec2(0, 0)));
     }
 }
 

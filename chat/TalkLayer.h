@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "chat/SwipeClose.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Layer.h"
@@ -129,6 +130,8 @@ protected:
     void setMeterLabel(int motion);
     void mailScrollStep(int step);
     float headerBottom() const;
+    // Takes the open answer panel down and lets the answer button open it again.
+    void removeAnswerPanel();
 
     Game* _game = nullptr;
     GameDataManager* _data = nullptr;
@@ -153,9 +156,7 @@ protected:
     int _cachedListHeight = 0;
     engine::WeakRef<engine::ui::Button> _mailCloseButton;
     bool _swipeEnabled = false;
-    float _touchStartX = 0, _lastTouchX = 0, _lastTouchY = 0;
-    engine::Vec2 _startPosition;
-    bool _movingLeft = false;
+    chat::SwipeClose _swipe;
     std::string _langPrefix;
     engine::WeakRef<engine::Sprite> _choiceRows[3];
     int _selectedChoice = 0;
@@ -166,7 +167,6 @@ protected:
     int _iconVersion = 1;
     int _iconVariant = 1;
     std::string _playerName;
-    bool _verticalLock = false;
     engine::WeakRef<engine::Sprite> _footer;
 
     // Answer bubbles placed so far in the current pass (the read mark's reference).

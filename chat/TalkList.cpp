@@ -56,15 +56,7 @@ void TalkLayer::setupScrollView(bool rebuild) {
     engine::Node* root = rootNode.get();
     if (!root || !_data) return;
 
-    if (_choiceOpen) {
-        _choiceOpen = false;
-        if (engine::Node* panel = _choiceNode.get()) panel->removeFromParent();
-        for (auto& row : _choiceRows) row.reset();
-        _sendButton.reset();
-        _choiceBackground.reset();
-        ++_panelSerial;
-        if (engine::ui::Button* answer = _answerButton.get()) answer->setEnabled(true);
-    }
+    if (_choiceOpen) removeAnswerPanel();
 
     engine::ui::ScrollView* list = rebuild ? _list.get() : nullptr;
     if (!list) {

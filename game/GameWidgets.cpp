@@ -1,6 +1,9 @@
 #include "game/GameWidgets.h"
 
+#include <cstdio>
+
 #include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
 #include "framework/SmartButton.h"
 #include "game/Game.h"
 #include "framework/DataManager.h"
@@ -13,6 +16,14 @@ SmartButton* makeButton(const std::string& normal, const std::string& pressed, c
     if (!b) return nullptr;
     if (click) b->addClickEventListener(std::move(click));
     return b;
+}
+
+engine::Sprite* characterIcon(int chara, int iconNum) {
+    char path[48];
+    std::snprintf(path, sizeof path, "character/icon/icon_%02d.png", chara + 1);
+    if (engine::Sprite* s = engine::Sprite::create(path)) return s;
+    std::snprintf(path, sizeof path, "character/icon/icon_%02d_%02d.png", chara + 1, iconNum);
+    return engine::Sprite::create(path);
 }
 
 SmartButton* addCover(engine::Node* parent, int z, const std::string& picture, Click click,

@@ -10,6 +10,7 @@
 namespace engine {
 class Ref;
 class Node;
+class Sprite;
 }  // namespace engine
 
 
@@ -34,6 +35,10 @@ std::string languageChoice();
 std::string languageFolder();
 // "fonts/HiraPro W3.otf" for Japanese, else "fonts/GenSekiGothicTW-Regular.ttf".
 std::string textFont();
+
+// Character `chara`'s icon (0-based), or its variant picture `iconNum` when the plain one is
+// missing; null when neither can be made.
+engine::Sprite* characterIcon(int chara, int iconNum);
 
 // A scene holding `layer` (just made, not yet set up); the scene stays empty when the
 // layer's set-up fails.

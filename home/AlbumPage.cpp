@@ -203,12 +203,7 @@ void MainLayer::setupGiftNode(bool rebuild) {
                         [this, c, kind](engine::Ref*) { showReplayDialog(kind == Section::Stills ? 0 : 1, c); });
                 view->addChild(row, 0);
             }
-            std::snprintf(path, sizeof path, "character/icon/icon_%02d.png", c + 1);
-            engine::Sprite* icon = engine::Sprite::create(path);
-            if (!icon) {
-                std::snprintf(path, sizeof path, "character/icon/icon_%02d_%02d.png", c + 1, _data->getIconNum(c));
-                icon = engine::Sprite::create(path);
-            }
+            engine::Sprite* icon = game_widgets::characterIcon(c, _data->getIconNum(c));
             const engine::Vec2 iconPos(80, y);
             if (icon) {
                 icon->setScale(80 / icon->getContentSize().width, 80 / icon->getContentSize().height);

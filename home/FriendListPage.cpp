@@ -135,12 +135,7 @@ void MainLayer::setupFriendNode(bool rebuild) {
         row->setPosition(engine::Vec2(C.x, y));
         _friendScroll->addChild(row, 0);
 
-        std::snprintf(path, sizeof path, "character/icon/icon_%02d.png", c + 1);
-        engine::Sprite* icon = engine::Sprite::create(path);
-        if (!icon) {
-            std::snprintf(path, sizeof path, "character/icon/icon_%02d_%02d.png", c + 1, _data->getIconNum(c));
-            icon = engine::Sprite::create(path);
-        }
+        engine::Sprite* icon = game_widgets::characterIcon(c, _data->getIconNum(c));
         if (icon) {
             const engine::Size is = icon->getContentSize();
             icon->setScale(80 / is.width, 80 / is.height);

@@ -2,7 +2,6 @@
 // double-speed offer row and the side-story question row when they are offered.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "engine/base/Random.h"
 #include "engine/base/Text.h"
@@ -23,15 +22,6 @@ namespace {
 constexpr float kRowPitch = 118;
 const engine::Color4B kBlack(0, 0, 0, 255);
 const engine::Color4B kGray(128, 128, 128, 255);
-
-// The character icon, or its variant picture when the plain one is missing.
-engine::Sprite* characterIcon(int chara, int iconNum) {
-    char path[48];
-    std::snprintf(path, sizeof path, "character/icon/icon_%02d.png", chara + 1);
-    if (engine::Sprite* s = engine::Sprite::create(path)) return s;
-    std::snprintf(path, sizeof path, "character/icon/icon_%02d_%02d.png", chara + 1, iconNum);
-    return engine::Sprite::create(path);
-}
 
 // A digit-atlas label whose cells are a tenth of the atlas picture's width.
 engine::Label* digitLabel(const std::string& atlas, int value) {
@@ -60,7 +50,7 @@ void addSeparator(engine::Node* parent, float x, float y) {
 engine::Label* addIconAndTitle(engine::Node* parent, int chara, float y, const std::string& title) {
     engine::Vec2 iconPos(10, y);
     float halfIcon = 0;
-    if (engine::Sprite* icon = characterIcon(chara, GameDataManager::getInstance()->getIconNum(chara))) {
+    if (engine::Sprite* icon = game_widgets::characterIcon(chara, GameDataManager::getInstance()->getIconNum(chara))) {
         const engine::Size is = icon->getContentSize();
         halfIcon = is.width / 2;
         icon->setScale(80 / is.width);

@@ -104,9 +104,8 @@ protected:
         return saved;
     }
     // Other tests of this process keep the metrics the hub measured for them.
-    static void restoreScreenMetrics() {
-        if (!metricsSaved()) return;
-        const Game::ScreenMetrics& m = savedMetrics();
+    // The metrics the screens read (orientation and screen type are left as they are).
+    static void writeScreenMetrics(const Game::ScreenMetrics& m) {
         Game::SCREEN_BASE_SIZE = m.baseSize;
         Game::SCREEN_CENTER = m.center;
         Game::SCREEN_SIZE = m.size;
@@ -118,6 +117,10 @@ protected:
         Game::SCREEN_SAFE_WIDTH = m.safeWidth;
         Game::SCREEN_SAFE_HEIGHT = m.safeHeight;
         Game::getInstance()->safeTopInset = m.safeTopInset;
+    }
+    static void restoreScreenMetrics() {
+        if (!metricsSaved()) return;
+        writeScreenMetrics(savedMetrics());
         metricsSaved() = false;
     }
     static void applyScreenMetrics() {
@@ -138,20 +141,8 @@ protected:
             metricsSaved() = true;
         }
         engine::Director* d = engine::Director::getInstance();
-        const Game::ScreenMetrics m = Game::measureScreen(d->getVisibleOrigin(), d->getVisibleSize(),
-                                                          d->getSafeAreaRect(), d->getDesignResolution(),
-                                                          d->getFrameSize());
-        Game::SCREEN_BASE_SIZE = m.baseSize;
-        Game::SCREEN_CENTER = m.center;
-        Game::SCREEN_SIZE = m.size;
-        Game::SCREEN_GL_SIZE = m.glSize;
-        Game::SCREEN_SAFE_TOP = m.safeTop;
-        Game::SCREEN_SAFE_BOTTOM = m.safeBottom;
-        Game::SCREEN_SAFE_LEFT = m.safeLeft;
-        Game::SCREEN_SAFE_RIGHT = m.safeRight;
-        Game::SCREEN_SAFE_WIDTH = m.safeWidth;
-        Game::SCREEN_SAFE_HEIGHT = m.safeHeight;
-        Game::getInstance()->safeTopInset = m.safeTopInset;
+        writeScreenMetrics(Game::measureScreen(d->getVisibleOrigin(), d->getVisibleSize(), d->getSafeAreaRect(),
+                                               d->getDesignResolution(), d->getFrameSize()));
     }
 
     GameDataManager& story() { return *GameDataManager::getInstance(); }

@@ -35,12 +35,7 @@ class DemoScreens : public GameFixture {
 protected:
     void SetUp() override {
         // A 640 x 960 frame, so that one design point is one pixel of the screenshots.
-        engine::TestApp::Options o;
-        o.frameSize = engine::Size(640, 960);
-        o.epoch = kEpoch;
-        app = std::make_unique<engine::TestApp>(o);
-        DataManager::getInstance()->resetLocalSaveKey();
-        LocaleManager::getInstance()->reload();
+        app = makeApp(engine::Size(640, 960));
         GameDataManager::resetInstance();
         renderer = engine::SdlRenderer::createOffscreen(640, 960);
         ASSERT_NE(renderer, nullptr);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/director/MainQueue.h"
+#include "engine/scene/Scene.h"
 #include "engine/testing/TestApp.h"
 #include "framework/DataManager.h"
 #include "framework/LocaleManager.h"
@@ -23,9 +24,10 @@ public:
     // 2023-11-14 22:13:20 UTC.
     static constexpr int64_t kEpoch = 1700000000;
 
-    static std::unique_ptr<engine::TestApp> makeApp() {
+    // The screenshot tests take a 640 x 960 frame, so that one design point is one pixel.
+    static std::unique_ptr<engine::TestApp> makeApp(engine::Size frameSize = engine::Size(720, 1280)) {
         engine::TestApp::Options o;
-        o.frameSize = engine::Size(720, 1280);
+        o.frameSize = frameSize;
         o.epoch = kEpoch;
         auto app = std::make_unique<engine::TestApp>(o);
         DataManager::getInstance()->resetLocalSaveKey();
@@ -40,6 +42,15 @@ public:
 
 protected:
     void SetUp() override { app = makeApp(); }
+
+    // The first child of `scene` that is a T (the scene classes hang their layer there).
+    template <typename T>
+    static T* layerOf(engine::Scene* scene) {
+        if (!scene) return nullptr;
+        for (engine::Node* c : scene->getChildren())
+            if (T* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
 
     // The overlay screens live for the whole process; a test that used them puts them back
     // as they were made (hidden, idle, hanging on nothing) for the next test in this process.

@@ -17,14 +17,6 @@
 
 namespace {
 
-template <typename T>
-T* layerOf(engine::Scene* scene) {
-    if (!scene) return nullptr;
-    for (engine::Node* c : scene->getChildren())
-        if (T* t = dynamic_cast<T*>(c)) return t;
-    return nullptr;
-}
-
 // Whether the story facade existed when the overlay screen manager was first made.
 struct LayerManagerMoment {
     bool seen = false;

@@ -18,12 +18,7 @@ namespace {
 class ProfileScreenshotTest : public ProfileFixture {
 protected:
     void SetUp() override {
-        engine::TestApp::Options o;
-        o.frameSize = engine::Size(640, 960);
-        o.epoch = kEpoch;
-        app = std::make_unique<engine::TestApp>(o);
-        DataManager::getInstance()->resetLocalSaveKey();
-        LocaleManager::getInstance()->reload();
+        app = makeApp(engine::Size(640, 960));
         // Kept for the whole process: textures made while it draws may outlive the test.
         static engine::SdlRenderer* renderer = engine::SdlRenderer::createOffscreen(640, 960).release();
         ASSERT_NE(renderer, nullptr);

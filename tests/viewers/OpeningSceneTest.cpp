@@ -18,14 +18,6 @@
 
 namespace {
 
-template <typename T>
-T* layerOf(engine::Scene* scene) {
-    if (!scene) return nullptr;
-    for (engine::Node* c : scene->getChildren())
-        if (T* t = dynamic_cast<T*>(c)) return t;
-    return nullptr;
-}
-
 const engine::Color3B kTint(153, 153, 255);
 const engine::Color3B kWhite(255, 255, 255);
 

@@ -29,12 +29,7 @@ public:
 
 protected:
     void SetUp() override {
-        engine::TestApp::Options o;
-        o.frameSize = engine::Size(640, 960);
-        o.epoch = kEpoch;
-        app = std::make_unique<engine::TestApp>(o);
-        DataManager::getInstance()->resetLocalSaveKey();
-        LocaleManager::getInstance()->reload();
+        app = makeApp(engine::Size(640, 960));
         DataManager::getInstance()->saveData("FirstPlayTime_F", std::to_string(kEpoch - 100000), true);
         GameDataManager::resetInstance();
         Game::getInstance();
