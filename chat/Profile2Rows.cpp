@@ -80,13 +80,11 @@ int Profile2Layer::buildQuestion(int kind, int y, const std::string& marker, con
             caption->setDimensions(340, 0);
             caption->setHorizontalAlignment(engine::TextHAlignment::Left);
             caption->setTextColor(kGrey);
-            list->addChild(caption, 0);
         }
         rule = engine::Sprite::create("mypage/list_border.png");
         if (rule) {
             const float rw = rule->getContentSize().width;
             if (rw > 0) rule->setScale(340 / rw, 1);
-            list->addChild(rule, 0);
         }
     }
 
@@ -147,10 +145,17 @@ int Profile2Layer::buildQuestion(int kind, int y, const std::string& marker, con
     }
 
     if (caption || rule) {
+        // Added only now, after the bubble: added before it, the white bubble covers them.
         const engine::Vec2 cp(basePos.x + 10, basePos.y + n / 2);
-        if (caption) caption->setPosition(cp);
+        if (caption) {
+            caption->setPosition(cp);
+            list->addChild(caption, 0);
+        }
         const engine::Vec2 rp(cp.x, cp.y - (shownHeight(caption) / 2 + 10));
-        if (rule) rule->setPosition(rp);
+        if (rule) {
+            rule->setPosition(rp);
+            list->addChild(rule, 0);
+        }
         rich->setPosition(engine::Vec2(rp.x, rp.y - (bodyH / 2 + 15)));
     } else {
         rich->setPosition(engine::Vec2(basePos.x + 10, basePos.y));

@@ -252,7 +252,9 @@ void ProfileLayer::changeNameBtnCallback(engine::Ref*) {
     const std::string on = _languageFolder + "OP_tutrial/OP/btn_name_on.png";
     if (SmartButton* confirm =
             game_widgets::makeButton(off, on, "", [this](engine::Ref* s) { confirmBtnCallback(s); })) {
-        confirm->setPosition(engine::Vec2(framePos.x, framePos.y - 1.8f * frameH));
+        // Measured by the button itself, as on the prologue's plate: by the plate's height it
+        // would land far below the plate, on top of the reset and share buttons.
+        confirm->setPosition(engine::Vec2(framePos.x, framePos.y - 1.8f * confirm->getContentSize().height));
         panel->addChild(confirm, 5);
     }
     if (engine::Label* warning = makeLabel("", 20)) {

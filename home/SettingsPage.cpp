@@ -57,6 +57,13 @@ std::vector<RecommendedApp> recommendedApps(bool china) {
 
 bool isWebAddress(const std::string& s) { return s.rfind("https://", 0) == 0 || s.rfind("http://", 0) == 0; }
 
+// The row titles of the other languages move left to make room; a title wider than that room
+// allows stops at a small margin instead of running off the screen's left edge.
+float keepOnScreen(float centreX, float width) {
+    constexpr float kMargin = 20;
+    return std::max(centreX, width / 2 + kMargin);
+}
+
 float heightOf(const engine::Node* n) { return n ? n->getContentSize().height : 0; }
 float widthOf(const engine::Node* n) { return n ? n->getContentSize().width : 0; }
 
@@ -204,7 +211,7 @@ void MainLayer::setupOtherNode() {
     engine::Vec2 pushTitleAt(55, stripY - heightOf(strip) / 2 - 5);
     if (engine::Sprite* t = engine::Sprite::create(_languagePrefix + "other/txt_other_push.png")) {
         const float w = t->getContentSize().width;
-        pushTitleAt.x = w / 2 + 55 - (language != kJapanese ? w / 3 : 0);
+        pushTitleAt.x = keepOnScreen(w / 2 + 55 - (language != kJapanese ? w / 3 : 0), w);
         t->setPosition(pushTitleAt);
         view->addChild(t, 0);
     }
@@ -223,7 +230,8 @@ void MainLayer::setupOtherNode() {
     // ---- sound row ----
     engine::Vec2 soundTitleAt(55, pushAt.y - heightOf(_pushButton));
     if (engine::Sprite* t = engine::Sprite::create(_languagePrefix + "other/txt_other_sound.png")) {
-        soundTitleAt.x = language != kJapanese ? 55 : t->getContentSize().width / 2 + 55;
+        const float w = t->getContentSize().width;
+        soundTitleAt.x = keepOnScreen(language != kJapanese ? 55 : w / 2 + 55, w);
         t->setPosition(soundTitleAt);
         view->addChild(t, 0);
     }

@@ -19,11 +19,15 @@
 #include "game/LayerManager.h"
 #include "framework/SmartButton.h"
 #include "home/MainLayer.h"
+#include "engine/platform/EffectPlayer.h"
+#include "engine/scene/LayerColor.h"
+#include "viewers/CompleteLayer.h"
 #include "viewers/GiftLayer.h"
 #include "viewers/OpeningScene.h"
 #include "home/ProfileLayer.h"
 #include "framework/DataManager.h"
 #include "story/GameDataManager.h"
+#include "viewers/CompleteLayer.h"
 #include "viewers/OpeningScene.h"
 
 // ---- hands ----
@@ -210,6 +214,8 @@ engine::Node* Player::talkRow(int chara) {
 }
 
 bool Player::openTab(int tab) {
+    // Whatever came up over the home screen meanwhile goes first, as a player would close it.
+    dismissPrompts();
     MainLayer* home = MainLayer::getInstance();
     if (!home) return fail("no home screen");
     if (home->currentTab() == tab) return true;
@@ -382,10 +388,14 @@ bool Player::dialogShown() { return shownDialog() != nullptr; }
 bool Player::dismissPrompts() {
     bool any = false;
     LayerManager* lm = LayerManager::getInstance();
-    for (int t = 0; t < 10 && lm->isCompleteLayer(); ++t) {
+    // The completion screen: opened from the album it has a back button; its first showing
+    // plays its reveal and closes by itself.
+    for (int t = 0; t < 40 && lm->isCompleteLayer(); ++t) {
         if (t == 0) _hands.reached("The completion screen");
-        _hands.tap(engine::Vec2(320, 480));
-        _hands.wait(1.0f);
+        engine::Node* root = lm->completeLayer()->getRootNode();
+        engine::Node* back = root ? engine::findByPicture(root, "talk/btn_back.png") : nullptr;
+        if (back && back->isVisibleInTree()) tapNode(back);
+        _hands.wait(0.5f);
         any = true;
     }
     engine::Node* scene = engine::Director::getInstance()->getRunningScene();
@@ -427,16 +437,23 @@ bool Player::answerDialog(bool yes) {
 }
 
 bool Player::tapThroughPlayer(bool (*showing)(), const char* what) {
+    engine::Node* scene = engine::Director::getInstance()->getRunningScene();
     for (int page = 0; page < 200 && showing(); ++page) {
         if (page == 0) _hands.reached(std::string("The ") + what);
-        // The story viewer's avatar pop-up closes only from its lower right corner.
-        engine::Node* popup = LayerManager::getInstance()->giftLayer()->getPopupNode();
-        engine::Node* close = popup ? engine::findByPicture(popup, "mypage_friend_off.png") : nullptr;
-        if (close && close->isVisibleInTree()) {
-            tapNode(close);
-        } else {
-            _hands.tap(engine::Vec2(320, 480));
+        // A page may bring up the new-icon pop-up, closed by the strip on its frame.
+        engine::Node* popup = engine::findByPicture(scene, "TL/tl_popup_pict.png");
+        if (popup && popup->isVisibleInTree() && popup->getParent()) {
+            _hands.reached(std::string("The ") + what + ": the new-icon pop-up");
+            std::vector<engine::Node*> close = engine::findAll(popup->getParent(), [](engine::Node* n) {
+                return dynamic_cast<engine::ui::Button*>(n) && n->isVisibleInTree() &&
+                       n->describePicture().find("mypage/mypage_friend_off.png") != std::string::npos;
+            });
+            if (close.empty()) return fail("the new-icon pop-up has no close button");
+            tapNode(close.front());
+            _hands.wait(1.0f);
+            continue;
         }
+        _hands.tap(engine::Vec2(320, 480));
         _hands.wait(1.0f);
     }
     // The video player counts as showing until 2 s after its close.
@@ -616,18 +633,48 @@ bool Player::unlockSideStory() {
     if (!openTab(1)) return false;
     engine::Node* row = sideStoryRow();
     if (!row) return fail("no side-story question on the talk list");
-    tapNode(row);
+    if (!tapNode(row)) return false;
     _hands.wait(0.5f);
     LayerManager* lm = LayerManager::getInstance();
-    if (!lm->isProfile2Layer()) return fail("the side-story screen did not open");
+    if (!lm->isProfile2Layer()) {
+        // A list still coasting after a drag takes the first tap to stop; a player taps again.
+        _hands.wait(1.5f);
+        if (!tapNode(row)) return false;
+        _hands.wait(0.5f);
+    }
+    if (!lm->isProfile2Layer()) {
+        const engine::Size& rs = row->getContentSize();
+        const engine::Vec2 at = row->convertToWorldSpace(engine::Vec2(rs.width / 2, rs.height / 2));
+        std::string under;
+        for (engine::Node* n : engine::findAll(engine::Director::getInstance()->getRunningScene(), [&](engine::Node* n) {
+                 if (!dynamic_cast<engine::ui::Widget*>(n) || !n->isVisibleInTree()) return false;
+                 const engine::Size& ns = n->getContentSize();
+                 const engine::Vec2 a = n->convertToWorldSpace(engine::Vec2::ZERO);
+                 const engine::Vec2 b = n->convertToWorldSpace(engine::Vec2(ns.width, ns.height));
+                 return at.x >= std::min(a.x, b.x) && at.x <= std::max(a.x, b.x) && at.y >= std::min(a.y, b.y) &&
+                        at.y <= std::max(a.y, b.y);
+             }))
+            under += "\n  " + engine::describeNode(n);
+        return fail("the side-story screen did not open on a tap at " + engine::describeNode(row) + "; under the tap:" + under);
+    }
     _hands.reached("The side-story screen");
+    // The all-complete pop-up may come up over it, a little after the last completion screen.
+    _hands.wait(1.0f);
+    dismissPrompts();
     engine::Node* root = lm->profile2Layer()->rootNode.get();
     std::vector<engine::Node*> cards = engine::findAll(root, [](engine::Node* n) {
         return n->isVisibleInTree() && n->describePicture().find("TL/frame_tl_movie.png") != std::string::npos;
     });
     if (cards.empty()) return fail("the side-story screen shows no unlock card");
-    tapNode(cards.back());
-    _hands.wait(0.3f);
+    // Cards of questions already open play their video at once; the offered one asks first.
+    bool asked = false;
+    for (auto card = cards.rbegin(); card != cards.rend() && !asked; ++card) {
+        tapNode(*card);
+        _hands.wait(0.3f);
+        asked = dialogShown();
+        if (!asked && videoShowing() && !tapThroughPlayer(&videoShowing, "side-story video")) return false;
+    }
+    if (!asked) return fail("no card of the side-story screen offers the question");
     _hands.reached("The side-story unlock offer");
     if (!answerDialog(true)) return false;
     _hands.wait(0.5f);
@@ -693,10 +740,11 @@ bool Player::replayFromAlbum() {
 bool Player::openCompletionScreens() {
     _failure.clear();
     if (!openTab(2)) return false;
-    engine::Node* page = MainLayer::getInstance()->page(2);
     const char* buttons[] = {"complete/btn_complete_story", "complete/btn_complete_question"};
     for (const char* picture : buttons) {
-        engine::Node* b = engine::findByPicture(page, picture);
+        // The album is rebuilt when a completion screen closes: looked up again each time.
+        if (!openTab(2)) return false;
+        engine::Node* b = engine::findByPicture(MainLayer::getInstance()->page(2), picture);
         if (!b) return fail(std::string("the album has no button ") + picture);
         tapNode(b);
         _hands.wait(0.5f);

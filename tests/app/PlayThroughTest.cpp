@@ -78,7 +78,10 @@ public:
     // The running scene's tree, saved beside the gallery's pictures for whoever reads a failure.
     std::string dumpScreens() {
         const std::string path = _gallery->folder() + "/tree-" + std::to_string(++_dumps) + ".txt";
-        std::ofstream(path) << engine::dumpTree(engine::Director::getInstance()->getRunningScene());
+        std::ofstream out(path);
+        out << engine::dumpTree(engine::Director::getInstance()->getRunningScene()) << "\n---- the last log lines\n";
+        const std::vector<std::string> lines = _app.logs().lines();
+        for (size_t i = lines.size() > 40 ? lines.size() - 40 : 0; i < lines.size(); ++i) out << lines[i] << "\n";
         return path;
     }
 

@@ -209,36 +209,56 @@ public:
     WindowHands(engine::TestApp& twin, Gallery& gallery, XProgram& x) : GameHands(twin), _gallery(gallery), _x(x) {}
 
     void tap(const engine::Vec2& point) override {
-        sync("before a tap at (" + std::to_string(point.x) + ", " + std::to_string(point.y) + ")");
+        // Pages that animate (the prologue's) may never match the twin's frame to the pixel:
+        // before a tap the window only gets the time to catch up.
+        sync("before a tap at (" + std::to_string(point.x) + ", " + std::to_string(point.y) + ")", false);
         GameHands::tap(point);
         _x.click(point);
+        _lastTap = point;
     }
     void type(const std::string& text) override {
+        // The window may still be on an earlier page of the prologue: it catches up to the
+        // name frame, with the box focused, before the keys go in.
+        sync("before typing");
+        // The box's own click may have come before the window's name frame took taps: once
+        // more on it, so that the keys reach it focused.
+        _x.click(_lastTap);
+        pause(300);
         GameHands::type(text);
         _x.type(text);
     }
+    // While on: a window that lags behind the twin gets taps on the middle of the screen (the
+    // prologue's tap area) until it catches up. A click is lost when it comes before the
+    // window's page takes taps, which the twin, on the virtual clock, never sees.
+    void setCatchUp(bool on) { _catchUp = on; }
     void reached(const std::string& caption) override {
         _gallery.shot(caption);
         sync(caption);
     }
     // Waits (a few seconds at most) until the window's screenshot matches the twin's frame.
-    void sync(const std::string& when) {
+    void sync(const std::string& when, bool required = true) {
         engine::Image* want = _gallery.frame();
         double share = 1;
         for (int attempt = 0; attempt < 40; ++attempt) {
             engine::Image* got = _x.screenshot();
             share = differingShare(want, got);
             if (share < 0.03) return;
-            if (attempt == 39 && got) got->savePng(_gallery.folder() + "/window-mismatch.png");
+            if (!required && attempt >= 6) return;
+            if (_catchUp && attempt % 3 == 2) _x.click(engine::Vec2(320, 480));
+            if (attempt == 39 && got) got->savePng(_gallery.folder() + "/window-mismatch-" + std::to_string(++_mismatches) + ".png");
             pause(150);
         }
         ADD_FAILURE() << "the window does not show what the game shows " << when << " (" << share * 100
-                      << "% of the picture differs; see window-mismatch.png in " << _gallery.folder() << ")";
+                      << "% of the picture differs; see window-mismatch-" << _mismatches << ".png in "
+                      << _gallery.folder() << ")";
     }
 
 private:
     Gallery& _gallery;
     XProgram& _x;
+    int _mismatches = 0;
+    bool _catchUp = false;
+    engine::Vec2 _lastTap;
 };
 
 }  // namespace
@@ -276,9 +296,11 @@ TEST(XWindow, MouseAndKeyboardReachTheGame) {
         hands.reached("The language choice");
         ASSERT_TRUE(player.pickLanguage(0)) << player.failure();
         hands.reached("The prologue");
+        hands.setCatchUp(true);
         ASSERT_TRUE(player.enterName("Robin")) << player.failure();
         ASSERT_TRUE(player.waitForTalkRow(0, 5)) << player.failure();
         hands.reached("The home screen: the first message");
+        hands.setCatchUp(false);
         ASSERT_TRUE(player.openTalk(0)) << player.failure();
         hands.reached("The chat");
         ASSERT_TRUE(player.answer(0)) << player.failure();

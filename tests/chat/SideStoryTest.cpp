@@ -118,6 +118,16 @@ TEST_F(SideStoryTest, TimelineListsUnlockedStoriesInUnlockOrderAndMarksThemWatch
     const std::string title1 = LocaleManager::getInstance()->getString("UNLOCK_PROFILE2_VIDEO_TITLE", {1}, "");
     EXPECT_NE(engine::findByText(list(), title3), nullptr);
     EXPECT_NE(engine::findByText(list(), title1), nullptr);
+    // The title and its rule lie on the white bubble: nothing of the bubble may be drawn after
+    // them, or it hides them.
+    for (const std::string& title : {title3, title1}) {
+        SCOPED_TRACE(title);
+        const auto& rows = list()->getChildren();
+        const auto at = std::find(rows.begin(), rows.end(), engine::findByText(list(), title));
+        ASSERT_NE(at, rows.end());
+        for (auto it = at + 1; it != rows.end() && !dynamic_cast<RichText*>(*it); ++it)
+            EXPECT_EQ(engine::describeNode(*it).find("fukidashi"), std::string::npos) << "the bubble covers the title";
+    }
     EXPECT_EQ(engine::findAll(list(), [](engine::Node* n) { return engine::describeNode(n).find("list_border") !=
                                                                       std::string::npos; })
                   .size(),

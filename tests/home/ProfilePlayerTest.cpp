@@ -97,6 +97,29 @@ TEST_F(ProfilePlayerTest, NameChangeRefusesAnEmptyNameAndStoresAnyOtherAsTyped) 
     EXPECT_EQ(store->loadData("myname", "", true), "あいうえおかきく");
 }
 
+TEST_F(ProfilePlayerTest, TheNameConfirmButtonSitsOnTheNamePlateUnderTheField) {
+    openMine();
+    app->tapNode(changeButton());
+    engine::Node* plate = engine::findByPicture(profile->getChangeNameNode(), "frame_player_name.png");
+    engine::Node* confirm = confirmButton();
+    ASSERT_NE(plate, nullptr);
+    ASSERT_NE(confirm, nullptr);
+    const engine::Vec2 lo = plate->convertToWorldSpace(engine::Vec2(0, 0));
+    const engine::Vec2 hi = plate->convertToWorldSpace(engine::Vec2(plate->getContentSize().width, plate->getContentSize().height));
+    const engine::Vec2 at = confirm->convertToWorldSpace(
+        engine::Vec2(confirm->getContentSize().width / 2, confirm->getContentSize().height / 2));
+    EXPECT_GT(at.x, lo.x);
+    EXPECT_LT(at.x, hi.x);
+    EXPECT_GT(at.y, lo.y) << "the button stays on the plate, away from the reset and share buttons";
+    engine::ui::EditBox* field = profile->getNameField();
+    EXPECT_LT(at.y, field->getParent()->convertToWorldSpace(field->getPosition()).y);
+    // A tap there takes the typed name.
+    field->typeText("Rin");
+    app->tap(at);
+    EXPECT_EQ(DataManager::getInstance()->loadData("myname", "", true), "Rin");
+    EXPECT_FALSE(profile->getChangeNameNode()->isVisible());
+}
+
 TEST_F(ProfilePlayerTest, TheNewNameShowsInTheFriendListAndInTheNextChatBubble) {
     openMine();
     app->tapNode(changeButton());

@@ -211,6 +211,27 @@ TEST_F(SettingsTest, TheGridFollowsEditionAndLanguage) {
     }
 }
 
+TEST_F(SettingsTest, TheSwitchRowTitlesStayInsideTheScreenInEveryLanguage) {
+    for (const char* language : {"", "sh", "zh"}) {
+        SCOPED_TRACE(language);
+        TearDown();
+        SetUp();
+        store()->saveData("SelectLanguage", std::string(language), true);
+        LocaleManager::getInstance()->changeLanguage();
+        openSettings();
+        const std::string prefix = *language ? std::string(language) + "/" : "";
+        for (const char* title : {"other/txt_other_push.png", "other/txt_other_sound.png"}) {
+            SCOPED_TRACE(title);
+            engine::Node* t = engine::findByPicture(page(), prefix + title);
+            ASSERT_NE(t, nullptr);
+            const engine::Rect box = t->getBoundingBox();
+            EXPECT_GE(box.getMinX(), 0.f) << "the title's start is cut off";
+            EXPECT_LE(box.getMaxX(), page()->getInnerContainerSize().width);
+            if (!*language) EXPECT_FLOAT_EQ(box.getMinX(), 55.f) << "Japanese titles keep their inset";
+        }
+    }
+}
+
 TEST_F(SettingsTest, TheSocialPageOpensOnlyAWebAddress) {
     struct Case {
         const char* value;  // null: the text is missing
