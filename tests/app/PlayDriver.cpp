@@ -439,7 +439,12 @@ bool Player::answerDialog(bool yes) {
 bool Player::tapThroughPlayer(bool (*showing)(), const char* what) {
     engine::Node* scene = engine::Director::getInstance()->getRunningScene();
     for (int page = 0; page < 200 && showing(); ++page) {
-        if (page == 0) _hands.reached(std::string("The ") + what);
+        if (page == 0) {
+            // The players fade in over their first second: the picture waits for the page.
+            _hands.wait(1.5f);
+            if (!showing()) break;
+            _hands.reached(std::string("The ") + what);
+        }
         // A page may bring up the new-icon pop-up, closed by the strip on its frame.
         engine::Node* popup = engine::findByPicture(scene, "TL/tl_popup_pict.png");
         if (popup && popup->isVisibleInTree() && popup->getParent()) {
