@@ -199,7 +199,10 @@ TextLayout layoutText(std::string_view text, const TextLayoutParams& p) {
             tl.begin = cps[l.start].offset;
             tl.end = cps[l.end - 1].offset + cps[l.end - 1].length;
         }
-        tl.width = l.empty ? 0 : l.width;
+        // The sum of the words' widths drifts from the drawn line by the rounding of each
+        // word (a few points on a long line): the finished line is measured whole, so the
+        // picture it is drawn into holds all of it.
+        tl.width = l.empty ? 0 : measureText(font, sub(l.start, l.end));
         out.lines.push_back(tl);
     };
 

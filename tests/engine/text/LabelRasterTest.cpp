@@ -259,3 +259,17 @@ TEST(LabelRasterTest, ATabIsDrawnAndMeasuredAsTheSpaceItStandsFor) {
     EXPECT_EQ(tabInk, spaceInk) << "no box is drawn for the tab";
     EXPECT_FLOAT_EQ(font->width("\tx"), font->width(" x"));
 }
+
+TEST(LabelRasterTest, ALongLineIsAsWideAsItIsDrawnSoItsLastLetterIsNotCut) {
+    FontLibrary::instance().reset();
+    FontPtr font = FontLibrary::instance().font("fonts/GenSekiGothicTW-Regular.ttf", 16);
+    ASSERT_NE(font->ttf(), nullptr);
+    // Six words whose rounded widths add up to less than the line drawn in one piece.
+    const std::string text = "Watch a video to hear a secret";
+    TextLayoutParams p;
+    p.font = font;
+    TextLayout layout = layoutText(text, p);
+    ASSERT_EQ(layout.lines.size(), 1u);
+    EXPECT_FLOAT_EQ(layout.lines[0].width, font->width(text));
+    EXPECT_GE(layout.width, font->width(text));
+}
