@@ -377,7 +377,7 @@ constexpr float kPi = 3.14159265f;
 // Captions. Every caption is drawn from an 8-bit coverage mask; font calls are serialised,
 // since one font handle must not be used by two threads at once.
 
-struct FontSpec {
+struct CaptionFace {
     std::string file;
     int index = 0;
 };
@@ -389,7 +389,7 @@ struct Mask {
 
 class Fonts {
 public:
-    std::map<std::string, FontSpec> specs;  // "ja", "sh", "zh", "latin"
+    std::map<std::string, CaptionFace> faces;  // "ja", "sh", "zh", "latin"
 
     ~Fonts() {
         for (auto& [key, font] : _open)
@@ -445,9 +445,9 @@ private:
         if (it != _open.end()) {
             font = it->second;
         } else {
-            auto spec = specs.find(lang);
-            if (spec != specs.end() && init()) {
-                font = TTF_OpenFontIndex(spec->second.file.c_str(), size, spec->second.index);
+            auto face = faces.find(lang);
+            if (face != faces.end() && init()) {
+                font = TTF_OpenFontIndex(face->second.file.c_str(), size, face->second.index);
                 if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
             }
             _open[lang] = font;
@@ -1566,10 +1566,10 @@ int main(int argc, char** argv) {
         for (const auto& f : doc["fonts"].GetObject()) {
             if (!f.value.IsObject() || !f.value.HasMember("file") || !f.value["file"].IsString())
                 return fail(std::string("a font needs a file: ") + f.name.GetString());
-            FontSpec spec;
-            spec.file = f.value["file"].GetString();
-            spec.index = f.value.HasMember("index") && f.value["index"].IsInt() ? f.value["index"].GetInt() : 0;
-            fonts().specs[f.name.GetString()] = spec;
+            CaptionFace face;
+            face.file = f.value["file"].GetString();
+            face.index = f.value.HasMember("index") && f.value["index"].IsInt() ? f.value["index"].GetInt() : 0;
+            fonts().faces[f.name.GetString()] = face;
         }
     }
     // The cast: colour, initial and name of characters 1 to 10.
