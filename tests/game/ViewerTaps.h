@@ -2,6 +2,8 @@
 // Playing an open story viewer to its close as a player does: the avatar pop-up's close when
 // it is open, else the tap area once it takes taps. Shared by every test that passes through
 // a still or an ending on its way.
+#include <functional>
+
 #include "engine/testing/TestApp.h"
 #include "engine/testing/TreeQuery.h"
 #include "framework/SmartButton.h"
@@ -12,8 +14,10 @@
 
 namespace viewer_taps {
 
-// Returns false when the viewer was still open after `maxTaps` taps.
-inline bool playStoryViewerToClose(engine::TestApp& app, int maxTaps = 200) {
+// `beforePageTap` runs just before each tap on the tap area (to note the page shown). Returns
+// false when the viewer was still open after `maxTaps` taps.
+inline bool playStoryViewerToClose(engine::TestApp& app, int maxTaps = 200,
+                                   const std::function<void()>& beforePageTap = {}) {
     LayerManager* lm = LayerManager::getInstance();
     GiftLayer* viewer = lm->giftLayer();
     for (int i = 0; i < maxTaps && lm->isGiftLayer(); ++i) {
@@ -25,7 +29,10 @@ inline bool playStoryViewerToClose(engine::TestApp& app, int maxTaps = 200) {
             continue;
         }
         SmartButton* tapArea = viewer->getNextPageButton();
-        if (tapArea && tapArea->isEnabled()) app.tapNode(tapArea);
+        if (tapArea && tapArea->isEnabled()) {
+            if (beforePageTap) beforePageTap();
+            app.tapNode(tapArea);
+        }
     }
     return !lm->isGiftLayer();
 }

@@ -10,6 +10,7 @@
 #include "framework/SmartButton.h"
 #include "viewers/CompleteLayer.h"
 #include "viewers/GiftLayer.h"
+#include "game/ViewerTaps.h"
 #include "viewers/ViewerFixture.h"
 
 namespace {
@@ -35,20 +36,7 @@ protected:
     // each tap.
     std::vector<std::string> playToClose() {
         std::vector<std::string> shown;
-        for (int i = 0; i < 200 && lm->isGiftLayer(); ++i) {
-            app->advance(0.3f, 20);
-            if (!lm->isGiftLayer()) break;
-            engine::Node* popup = viewer->getPopupNode();
-            if (popup && popup->getChildrenCount() > 0) {
-                app->tapNode(engine::findByPicture(popup, "mypage_friend_off.png"));
-                continue;
-            }
-            SmartButton* tapArea = viewer->getNextPageButton();
-            if (tapArea && tapArea->isEnabled()) {
-                shown.push_back(text());
-                tapPage();
-            }
-        }
+        viewer_taps::playStoryViewerToClose(*app, 200, [&] { shown.push_back(text()); });
         app->advance(1.2f, 20);
         // The review prompt a first closing brings up would cover the next story.
         if (lm->getReviewNode()) lm->reviewNodeCallback(nullptr, 4);
