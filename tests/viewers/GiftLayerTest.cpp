@@ -330,6 +330,63 @@ TEST_F(GiftLayerTest, ScriptEdgeCases) {
     playToClose();
 }
 
+// A viewer opened between the closing viewer's teardown and its close step: each opening's
+// own callback runs, once, and the second's only when its story closes.
+TEST_F(GiftLayerTest, EachClosingRunsTheCallbackItWasOpenedWith) {
+    store->saveData("reviewSee", 2, true);  // no review prompt over the second story
+    int firstClosed = 0;
+    lm->showGiftLayer(2, 3, true, [&](engine::Ref*) { ++firstClosed; }, false, false);
+    app->advance(1.1f);
+    viewer->closeBtnCallback(nullptr);
+    for (int i = 0; i < 200 && lm->isGiftLayer(); ++i) app->step();
+    ASSERT_FALSE(lm->isGiftLayer());
+    open(0, true);
+    ASSERT_TRUE(lm->isGiftLayer());
+    app->advance(0.1f);
+    EXPECT_EQ(firstClosed, 1) << "the first viewer's callback";
+    EXPECT_EQ(closed, 0) << "the second story is still on screen";
+    playToClose();
+    EXPECT_EQ(firstClosed, 1);
+    EXPECT_EQ(closed, 1);
+}
+
+// The skip button, like the tap area, waits for the first page.
+TEST_F(GiftLayerTest, SkipTakesNoTapBeforeTheFirstPage) {
+    store->saveData("UNLOCK_STILL_M_0", true, true);
+    open(0, true);
+    ASSERT_NE(viewer->getSkipButton(), nullptr);
+    app->advance(0.4f);
+    app->tapNode(viewer->getSkipButton());
+    EXPECT_FALSE(viewer->isClosing());
+    app->advance(0.7f);
+    EXPECT_EQ(viewer->getNowPage(), 0);
+    EXPECT_EQ(store->loadData("reviewSee", 0, true), 0);
+    app->tapNode(viewer->getSkipButton());
+    EXPECT_TRUE(viewer->isClosing());
+}
+
+TEST_F(GiftLayerTest, PagesThatMoveOnByThemselves) {
+    // "hidePic" as a changed picture's fade-in ends: the picture stays hidden.
+    useScripts("(changePic_01_02)|(hidePic)|Text|", "x|");
+    open(0, true);
+    app->advance(2.0f);
+    EXPECT_EQ(text(), "Text");
+    EXPECT_EQ(viewer->getPictureSprite()->getOpacity(), 0);
+    playToClose();
+
+    // Any number of them in a row.
+    std::string many;
+    for (int i = 0; i < 10000; ++i) many += i % 2 ? "(hidePic)|" : "(fallDown)|";
+    useScripts(many + "End|", "x|");
+    closed = 0;
+    open(0, true);
+    app->advance(1.1f);
+    EXPECT_EQ(viewer->getNowPage(), 10000);
+    EXPECT_EQ(text(), "End");
+    playToClose();
+    EXPECT_EQ(closed, 1);
+}
+
 TEST_F(GiftLayerTest, UnlockCommandStoresItsWord) {
     useScripts("(UNLOCK_FULLNAME_4)Welcome|", "x|");
     open(0, true);
