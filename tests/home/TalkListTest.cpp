@@ -234,8 +234,7 @@ TEST_F(TalkListTest, RowTapsOpenTheChatAndTheSideStoryOnceEach) {
 TEST_F(TalkListTest, OrderAndBadgesFollowTheStoriesAsTheyAdvance) {
     const int64_t t0 = now();
     store()->saveData("FirstPlayTime_F", std::to_string(t0), true);
-    store()->saveData("lastVideoTime", std::to_string(t0 + 100000), true);     // no offer row
-    store()->saveData("lastProfile2Time", std::to_string(t0 + 100000), true);  // no question
+    offersQuiet();
     startHome();
     auto at = [&](int64_t s) {
         app->advanceClock(t0 + s - now());
