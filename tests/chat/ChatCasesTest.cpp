@@ -202,6 +202,22 @@ TEST_F(ChatCasesTest, BodyMarkersFollowThePictureCount) {
     }
 }
 
+// The time label shows the stamp's hours, a colon and as many of the minutes as there are.
+TEST_F(ChatCasesTest, TheTimeLabelShowsWhatTheStampHolds) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"20240101091500", "09:15"}, {"20240101104", "10:4"}, {"2024010111", "11:"}};
+    openChat(1);
+    int row = 5;
+    for (const auto& [stamp, shown] : cases) {
+        SCOPED_TRACE(stamp);
+        DataManager::getInstance()->saveData("QusetionTime_M_1_" + std::to_string(row), std::string(stamp), true);
+        talk()->createQuestion(row++, 0, "Hi");
+        auto* label = dynamic_cast<engine::Label*>(engine::findByText(list(), shown));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getString(), shown);
+    }
+}
+
 TEST_F(ChatCasesTest, FirstReadingRevealsALineASecondAndItsStepsDieWithTheScreen) {
     playUntil(0, "mail");
     if (HasFatalFailure()) return;

@@ -111,6 +111,17 @@ TEST_F(ChatLayoutTest, FrameFitsTheVisibleAreaOnAClassicAndATallPhone) {
     }
 }
 
+// The background picture is stretched to the screen whatever its own size.
+TEST_F(ChatLayoutTest, TheBackgroundFillsTheScreenWhateverItsPictureSize) {
+    ASSERT_TRUE(app->makePicture("TL/bg.png", 4, 4));
+    openChat(0);
+    engine::Node* bg = engine::findByPicture(root(), "TL/bg.png");
+    ASSERT_NE(bg, nullptr);
+    const engine::Rect box = worldBox(bg);
+    EXPECT_NEAR(box.size.width, Game::SCREEN_SIZE.width, 0.5f);
+    EXPECT_NEAR(box.size.height, Game::SCREEN_SIZE.height, 0.5f);
+}
+
 TEST_F(ChatLayoutTest, ScreenshotsOfTheChatStates) {
     useSoftwareRenderer();
     if (HasFatalFailure()) return;
