@@ -413,7 +413,21 @@ TEST_F(GiftLayerTest, ScreenshotMidPage) {
     app->advance(1.7f);
     tapPage();
     app->advance(0.2f);
-    EXPECT_FALSE(screenshot("story_viewer", "still_page1").empty());
+    ASSERT_FALSE(screenshot("story_viewer", "still_page1").empty());
+    // What the player sees: the picture in the middle of the screen, and the page's text drawn
+    // light on the dark window where its label stands.
+    engine::Image* shot = lastShot.get();
+    const engine::Color4B middle = shot->pixelAt(320, 480);
+    EXPECT_GT(middle.r + middle.g + middle.b, 120) << "the picture shows";
+    engine::Label* label = viewer->getTextLabel();
+    const engine::Vec2 top = label->convertToWorldSpace(engine::Vec2(0, label->getContentSize().height));
+    int light = 0;
+    for (int y = static_cast<int>(960 - top.y); y < 960 - top.y + 40; ++y)
+        for (int x = static_cast<int>(top.x); x < 400; ++x) {
+            const engine::Color4B p = shot->pixelAt(x, y);
+            light += p.r > 200 && p.g > 200 && p.b > 200;
+        }
+    EXPECT_GT(light, 100) << "the first line of the page's text";
 }
 
 // Every still and ending of the demo, in every language, plays to its close by taps.
