@@ -8,7 +8,9 @@
 #include "engine/base/Text.h"
 #include "game/DialogManager.h"
 #include "game/RecordingBridge.h"
+#include "viewers/CompleteLayer.h"
 #include "viewers/GiftLayer.h"
+#include "viewers/VideoLayer.h"
 
 namespace {
 
@@ -317,6 +319,41 @@ TEST_F(HomeUpkeepTest, QuestionsAreDrawnOnTimeAnnouncedUnlessCoveredAndKeptThrou
     EXPECT_EQ(home->questionChara(), 0);
     EXPECT_EQ(home->questionPos(), 5);
     EXPECT_FALSE(store()->loadData("PROFILE2_READED_00_00", true, true));
+}
+
+// Under the video player or a completion screen a draw is made but not announced.
+TEST_F(HomeUpkeepTest, ADrawUnderTheVideoPlayerOrACompletionScreenIsNotAnnounced) {
+    for (const bool video : {true, false}) {
+        SCOPED_TRACE(video ? "video player" : "completion screen");
+        TearDown();
+        SetUp();
+        seedCharacter(0, t0, 0);
+        startHome();
+        if (video) {
+            layers()->showVideoLayer(0, 0, home, 2);
+            ASSERT_TRUE(layers()->isVideoLayer());
+        } else {
+            layers()->completeLayer()->setVisible(true);
+        }
+        const int sounds = soundCount("sfx_new_message");
+        at(180);
+        EXPECT_GE(home->questionChara(), 0) << "drawn";
+        EXPECT_EQ(soundCount("sfx_new_message"), sounds);
+        EXPECT_FALSE(MainScene::getInstance()->isAlertShowing());
+        resetOverlayScreens();
+    }
+}
+
+// The notification permission is asked once, half a second after the home screen starts.
+TEST_F(HomeUpkeepTest, NotificationPermissionIsAskedHalfASecondAfterTheStart) {
+    RecordingBridge bridge;
+    startHome();
+    app->advance(0.45f);
+    EXPECT_TRUE(bridge.with("grantPermission").empty());
+    app->advance(0.1f);
+    EXPECT_EQ(bridge.with("grantPermission").size(), 1u);
+    app->advance(2.0f);
+    EXPECT_EQ(bridge.with("grantPermission").size(), 1u);
 }
 
 TEST_F(HomeUpkeepTest, WithNothingLeftToAskADrawOnlyMovesTheClock) {
