@@ -191,27 +191,15 @@ void GiftLayer::setTapEnabled(bool on) {
 }
 
 std::string GiftLayer::stepPage(int index) {
-    // Pages that move on by themselves are stepped here in turn, never by recursion: a script
-    // may hold any number of them in a row.
-    for (;;) {
-        if (_closing) return std::string();
-        if (_maxPage < 0) {
-            // Nothing to show: the viewer closes at once.
-            closeBtnCallback(nullptr);
-            return std::string();
-        }
-        if (index > _maxPage) {
-            // A script that ends on a page that moves on by itself.
-            _nowPage = _maxPage + 1;
-            lastPageDone();
-            return std::string();
-        }
-        _nowPage = index;
-        _movesOn = false;
-        std::string text = videoAction(_pages[static_cast<size_t>(index)]);
-        if (!_movesOn) return text;
-        index = _nowPage + 1;
+    if (!_closing && _maxPage < 0) {
+        // Nothing to show: the viewer closes at once.
+        closeBtnCallback(nullptr);
+        return std::string();
     }
+    // Past the end: a script that ends on a page that moves on by itself.
+    return PageScript::stepPages(
+        index, _maxPage, _nowPage, _movesOn, [this](int i) { return videoAction(_pages[static_cast<size_t>(i)]); },
+        [this] { return _closing; }, [this] { lastPageDone(); });
 }
 
 std::string GiftLayer::videoAction(const std::string& page) {

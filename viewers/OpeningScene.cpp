@@ -211,22 +211,10 @@ void OpeningScene::setTapEnabled(bool on) {
 }
 
 std::string OpeningScene::stepPage(int index) {
-    // Pages that move on by themselves at once are stepped here in turn, never by recursion:
-    // a script may hold any number of them in a row.
-    for (;;) {
-        if (_finished) return std::string();
-        if (index > _maxPage) {
-            // No pages, or a script that ends on a page that moves on by itself.
-            _nowPage = _maxPage + 1;
-            finish();
-            return std::string();
-        }
-        _nowPage = index;
-        _movesOn = false;
-        std::string text = videoAction(_pages[static_cast<size_t>(index)]);
-        if (!_movesOn) return text;
-        index = _nowPage + 1;
-    }
+    // Past the end: no pages, or a script that ends on a page that moves on by itself.
+    return PageScript::stepPages(
+        index, _maxPage, _nowPage, _movesOn, [this](int i) { return videoAction(_pages[static_cast<size_t>(i)]); },
+        [this] { return _finished; }, [this] { finish(); });
 }
 
 std::string OpeningScene::videoAction(const std::string& page) {

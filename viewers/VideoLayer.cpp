@@ -140,22 +140,10 @@ void VideoLayer::setTapEnabled(bool on) {
 }
 
 std::string VideoLayer::stepPage(int index) {
-    // Pages that move on by themselves are stepped here in turn, never by recursion: a script
-    // may hold any number of them in a row.
-    for (;;) {
-        if (_closing) return std::string();
-        if (index > _maxPage) {
-            // No pages at all, or a script that ends on a page that moves on by itself.
-            _nowPage = _maxPage + 1;
-            close();
-            return std::string();
-        }
-        _nowPage = index;
-        _movesOn = false;
-        std::string text = videoAction(_pages[static_cast<size_t>(index)]);
-        if (!_movesOn) return text;
-        index = _nowPage + 1;
-    }
+    // Past the end: no pages at all, or a script that ends on a page that moves on by itself.
+    return PageScript::stepPages(
+        index, _maxPage, _nowPage, _movesOn, [this](int i) { return videoAction(_pages[static_cast<size_t>(i)]); },
+        [this] { return _closing; }, [this] { close(); });
 }
 
 std::string VideoLayer::videoAction(const std::string& page) {
