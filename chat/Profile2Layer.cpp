@@ -109,8 +109,7 @@ void Profile2Layer::setuptalkNode() {
 
     // The background takes taps but does nothing with them.
     if (SmartButton* bg = game_widgets::makeButton("TL/bg.png", "TL/bg.png", "", nullptr)) {
-        const engine::Size bs = bg->getContentSize();
-        if (bs.width > 0 && bs.height > 0) bg->setScale(W.width / bs.width, W.height / bs.height);
+        game_widgets::scaleToSize(bg, W.width, W.height);
         bg->setAnchorPoint(engine::Vec2(0.5f, 1.f));
         bg->setPosition(engine::Vec2(Game::SCREEN_CENTER.x, headerBottom));
         root->addChild(bg, 0);

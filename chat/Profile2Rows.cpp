@@ -18,6 +18,7 @@
 #include "game/GameWidgets.h"
 #include "home/MainLayer.h"
 #include "story/GameDataManager.h"
+#include "story/StoryScript.h"
 
 namespace {
 const engine::Color3B kInk(51, 51, 51);
@@ -171,13 +172,11 @@ int Profile2Layer::buildQuestion(int kind, int y, const std::string& marker, con
     int next = static_cast<int>(o + midH + bottomH);
 
     const int pictures = _data->getUnlockNum(_chara);
-    if (pictures != 0 && marker.size() >= 5 && marker.find("popup") != std::string::npos) {
-        const engine::IntParse number = engine::parseIntPrefix(marker.substr(5), INT_MIN, INT_MAX);
-        // A marker without a number stays a plain row.
-        if (number.ok()) {
-            next = createPopup(next, static_cast<int>(number.value), false);
-            ++_pictureCardCount;
-        }
+    // A picture marker without a number stays a plain row.
+    const std::optional<int> picture = pictures != 0 ? StoryScript::popupNumber(marker) : std::nullopt;
+    if (picture) {
+        next = createPopup(next, *picture, false);
+        ++_pictureCardCount;
     } else if (pictures == 0 && marker == "unlockPic") {
         char key[48];
         std::snprintf(key, sizeof key, "UNLOCKPIC_%s_%02d", _data->partnerGender.c_str(), _chara);

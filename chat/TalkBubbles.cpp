@@ -37,10 +37,11 @@ int letterCount(const std::string& text) {
     return best;
 }
 
-// "HH:MM" from a stored stamp "YYYYMMDDHHMMSS"; empty when the stamp is too short to hold
-// the hours and minutes (a damaged store).
+// "HH:MM" from a stored stamp "YYYYMMDDHHMMSS": its characters 8 to 11 with ":" after the
+// hours, as many of the minutes as there are. Empty when the stamp is too short to hold the
+// hours (only a damaged store has one).
 std::string timeText(const std::string& stamp) {
-    if (stamp.size() < 12) return std::string();
+    if (stamp.size() < 10) return std::string();
     return stamp.substr(8, 2) + ":" + stamp.substr(10, 2);
 }
 
@@ -309,11 +310,10 @@ int TalkLayer::runBodyMarkers(const std::vector<std::string>& markers, int resul
             }
             continue;
         }
-        if (m.size() >= 5 && m.find("popup") != std::string::npos) {
+        // A picture marker without a number is a script error; it adds no picture.
+        if (const std::optional<int> picture = StoryScript::popupNumber(m)) {
             engine::log("string to number %s", m.substr(5).c_str());
-            const engine::IntParse p = engine::parseIntPrefix(std::string_view(m).substr(5), INT_MIN, INT_MAX);
-            // A marker without a number is a script error; it adds nothing.
-            if (p.ok()) result = createPopup(result, static_cast<int>(p.value), false);
+            result = createPopup(result, *picture, false);
         } else if (m == "updateIcon") {
             ++_iconVersion;
             _data->updateIcon(_chara, _iconVersion);

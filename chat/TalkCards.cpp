@@ -173,7 +173,7 @@ static PostParts buildPost(TalkLayer* self, engine::Node* list, float T, int y, 
     }
     engine::Vec2 stripPos(fp.x, fp.y - fsz.height * 0.5f + 20);
     if (engine::Label* strip = engine::Label::createWithTTF(text("CONFIRM_TAG"), font, 20)) {
-        strip->setTextColor(engine::Color4B(128, 128, 128, 255));
+        strip->setTextColor(engine::Color4B(engine::Color3B::GRAY, 255));
         stripPos = engine::Vec2(fp.x, fp.y - fsz.height * 0.5f + strip->getContentSize().height * 0.5f + 20);
         strip->setPosition(stripPos);
         list->addChild(strip, 2);

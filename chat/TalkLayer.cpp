@@ -108,7 +108,7 @@ void TalkLayer::setuptalkNode() {
 
     if (engine::ui::Button* bg = game_widgets::makeButton("TL/bg.png", "TL/bg.png", "",
                                                           [this](engine::Ref* s) { messageBtnCallback(s, 0); })) {
-        bg->setScale(W, H);
+        game_widgets::scaleToSize(bg, W, H);
         bg->setAnchorPoint(engine::Vec2(0.5f, 1.f));
         bg->setPosition(engine::Vec2(CX, headerBottom));
         root->addChild(bg, 0);

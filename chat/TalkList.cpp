@@ -22,19 +22,6 @@ namespace {
 // another height the build runs again. A build can change what the next one shows (a still
 // card or "unlockPic" raises the picture count), so the passes are capped.
 constexpr int kMaxBuildPasses = 4;
-
-// The picture number of a row or body marker "popup<N>": what follows its first five
-// characters, read as a leading decimal number. False when no number is there.
-bool popupNumber(const std::string& marker, int& out) {
-    const engine::IntParse p = engine::parseIntPrefix(std::string_view(marker).substr(5), INT_MIN, INT_MAX);
-    if (!p.ok()) return false;
-    out = static_cast<int>(p.value);
-    return true;
-}
-
-bool isPopupMarker(const std::string& marker) {
-    return marker.size() >= 5 && marker.find("popup") != std::string::npos;
-}
 }  // namespace
 
 engine::Sprite* TalkLayer::picture(const std::string& path) {
@@ -186,11 +173,10 @@ int TalkLayer::buildListPass() {
         } else if (marker == "still") {
             y = createStill(y);
         } else {
-            int picture = 0;
-            if (isPopupMarker(marker)) {
+            // A picture marker without a number is a script error: the row stays a plain question.
+            if (const std::optional<int> picture = StoryScript::popupNumber(marker)) {
                 engine::log("string to number %s", marker.substr(5).c_str());
-                // A marker without a number is a script error: the row stays a plain question.
-                if (popupNumber(marker, picture)) y = createPopup(y, picture, false);
+                y = createPopup(y, *picture, false);
             }
             if (!body.empty()) y = createQuestion(i, y, body);
             if (i < answered && marker != "noAnswer") y = createAnswer(answerIndex++, y);

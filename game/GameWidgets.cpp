@@ -36,6 +36,12 @@ SmartButton* addCover(engine::Node* parent, int z, const std::string& picture, C
     return cover;
 }
 
+void scaleToSize(engine::Node* node, float width, float height) {
+    if (!node) return;
+    const engine::Size s = node->getContentSize();
+    if (s.width > 0 && s.height > 0) node->setScale(width / s.width, height / s.height);
+}
+
 std::string languageChoice() {
     const std::string v = DataManager::getInstance()->loadData("SelectLanguage", "", true);
     return (v == "sh" || v == "zh") ? v : std::string();

@@ -28,6 +28,10 @@ SmartButton* makeButton(const std::string& normal, const std::string& pressed, c
 SmartButton* addCover(engine::Node* parent, int z, const std::string& picture, Click click,
                        const std::string& pressed = std::string());
 
+// Scales `node` so that its content fills `size` exactly, whatever the picture's own size; a
+// node without content is left as it is.
+void scaleToSize(engine::Node* node, float width, float height);
+
 // The stored language choice as it may be used in paths: "", "sh" or "zh"; any other stored
 // text counts as "" (the stored value itself is left as it is).
 std::string languageChoice();

@@ -244,6 +244,17 @@ void LayerManager::setupReview(int step) {
     engine::log("zxzx");
     DataManager::getInstance()->saveData("reviewSee", 2, true);
 
+    auto answer = [](int code) {
+        return [code](engine::Ref* s) { LayerManager::getInstance()->reviewNodeCallback(s, code); };
+    };
+    // Without its panel or its close button the prompt could not be closed again: then it
+    // builds nothing rather than a cover that blocks the screen.
+    engine::Sprite* panel = engine::Sprite::create("evaluation/evaluation.png");
+    engine::Node* close = panel ? game_widgets::makeButton("evaluation/evaluation_close.png",
+                                                           "evaluation/evaluation_close.png", "", answer(4))
+                                : nullptr;
+    if (!close) return;
+
     engine::Node* review = engine::Node::create();
     _mainNode->addChild(review, 10);
     _reviewNode = review;
@@ -253,21 +264,13 @@ void LayerManager::setupReview(int step) {
             "mypage/bg_blackout.png")) {
         cover->setOpacity(127);
     }
-    engine::Sprite* panel = engine::Sprite::create("evaluation/evaluation.png");
-    if (!panel) return;
     const engine::Vec2 pp(Game::SCREEN_CENTER.x, Game::SCREEN_CENTER.y + 100);
     panel->setPosition(pp);
     review->addChild(panel);
     const engine::Size ps = panel->getContentSize();
 
-    auto answer = [](int code) {
-        return [code](engine::Ref* s) { LayerManager::getInstance()->reviewNodeCallback(s, code); };
-    };
-    if (engine::Node* close = game_widgets::makeButton("evaluation/evaluation_close.png",
-                                                       "evaluation/evaluation_close.png", "", answer(4))) {
-        close->setPosition(engine::Vec2(pp.x + ps.width * 0.5f - 20, pp.y + ps.height * 0.5f - 20));
-        review->addChild(close);
-    }
+    close->setPosition(engine::Vec2(pp.x + ps.width * 0.5f - 20, pp.y + ps.height * 0.5f - 20));
+    review->addChild(close);
 
     const std::string lang = game_widgets::languageFolder();
     if (step == 0) {

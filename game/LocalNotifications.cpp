@@ -33,6 +33,10 @@ std::vector<LocalNotification> plan(const NotificationSnapshot& s) {
         const int64_t secs = s.firstPlayTime + MessageManager::INIT_TIME[i] - s.now;
         if (secs < 1) continue;
         const auto& c = s.characters[i];
+        // A character already unlocked has had its first message, even when the clock now
+        // reads before it (set back, or a scaled clock restarted): its text would be that of
+        // the open message, which announces nothing.
+        if (c.unlocked) continue;
         if (c.noti.empty()) continue;
         std::snprintf(id, sizeof id, "FristMessage_%s_%d", s.playerLetter.c_str(), i);
         out.push_back({c.noti, id, static_cast<int>(secs / 60), static_cast<int>(secs % 60), false, 0});

@@ -345,18 +345,21 @@ void MainLayer::showReplayDialog(int kind, int chara) {
 
 void MainLayer::albumBtnCallback(engine::Ref*, int chara, bool isStill) {
     if (_giftSceneOpen) return;
+    // The viewer opens nothing while it shows another story (whose close never reaches us):
+    // this one stays unwatched, with its new mark.
+    if (_layerManager->isGiftLayer()) {
+        closeBtnCallback(nullptr, 2);
+        return;
+    }
     // The watched flag clears the row's new mark, so it is written before the story opens.
     char key[40];
     std::snprintf(key, sizeof key, isStill ? "StillWatched_%s_%d" : "EndWatched_%s_%d", _data->partnerGender.c_str(),
                   chara);
     DataManager::getInstance()->saveData(key, true, true);
-    // The viewer ignores the request while it already shows another story; that story's close
-    // never reaches us, so the guard is kept only when this story really opened.
-    const bool viewerBusy = _layerManager->isGiftLayer();
     _giftSceneOpen = true;
     const int picture = (isStill ? 2 : 3) + (chara == 8 ? 1 : 0);
     _layerManager->showGiftLayer(chara, picture, true, [this](engine::Ref* s) { closeGiftScene(s); }, isStill, true);
-    if (viewerBusy || !_layerManager->isGiftLayer()) _giftSceneOpen = false;
+    if (!_layerManager->isGiftLayer()) _giftSceneOpen = false;
     setupGiftNode(true);
     closeBtnCallback(nullptr, 2);
 }

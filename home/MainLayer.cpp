@@ -94,14 +94,15 @@ bool MainLayer::init() {
     DataManager* store = DataManager::getInstance();
     _questionChara = store->loadData("PROFILE2_SHOW_CNUM", -1, true);
     _questionPos = store->loadData("PROFILE2_SHOW_QNUM", -1, true);
-    if (_questionChara >= 0 && _questionPos >= 0 && _data->getProfile2UnlockPos(_questionChara, _questionPos) >= 0) {
-        // Unlocked meanwhile: no longer offered (the stored pair stays until the next draw).
+    // Nothing is offered when none was drawn, when the stored pair names no side story of the
+    // cast, or when it was unlocked meanwhile (the stored pair stays until the next draw).
+    const bool known = _questionChara >= 0 && _questionChara < GameDataManager::kCharacters && _questionPos >= 0 &&
+                       _questionPos < 8;
+    if (!known || _data->getProfile2UnlockPos(_questionChara, _questionPos) >= 0) {
         _questionChara = -1;
         _questionPos = -1;
-        _profile2Ready = false;
-    } else {
-        _profile2Ready = _questionChara >= 0 && _questionPos >= 0;
     }
+    _profile2Ready = _questionChara >= 0;
 
     setText();
     setupFooterNode();
@@ -122,10 +123,8 @@ bool MainLayer::init() {
 
     // Double speed granted in the previous run is still running when the grant is recent.
     // The waits are halved once more here, as they always were after a restart.
-    const std::string lastVideo = store->loadData("lastVideoTime", "0", true);
-    if (lastVideo != "0") {
-        const int64_t granted = engine::parseIntPrefix(lastVideo).value;
-        if (engine::clock().nowEpoch() - granted <= kSpeedDuration - 1) {
+    if (store->loadData("lastVideoTime", "0", true) != "0") {
+        if (engine::clock().nowEpoch() - offerTime("lastVideoTime") <= kSpeedDuration - 1) {
             _speedActive = true;
             _data->rewardProcess(false);
         }
@@ -286,9 +285,11 @@ int64_t MainLayer::offerTime(const char* key) {
     DataManager* store = DataManager::getInstance();
     std::string t = store->loadData(key, "0", true);
     if (t == "0") t = store->loadData("FirstPlayTime_" + _data->playerGender, "0", true);
-    // Unreadable counts as 0: the offer is then long due (kept as the game always had it).
+    // Unreadable counts as 0: the offer is then long due (kept as the game always had it). A
+    // time after now (the clock was set back since) counts as long past too: held until the
+    // clock caught up, it would keep a grant running and every offer away for that long.
     const engine::IntParse p = engine::parseIntPrefix(t);
-    return p.ok() ? p.value : 0;
+    return p.ok() && p.value <= engine::clock().nowEpoch() ? p.value : 0;
 }
 
 void MainLayer::process(float dt) {

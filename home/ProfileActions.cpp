@@ -36,6 +36,10 @@ void ProfileLayer::showFullPic(const std::string& picture) {
     } else {
         engine::Node* page = _pageNode.get();
         if (!page) return;
+        // The picture is its own close button: without it nothing is built, so no black
+        // backdrop and cover are left that nothing takes away.
+        full = game_widgets::makeButton(picture, picture, "", [this](engine::Ref* s) { closeBtnCallback(s, 2); });
+        if (!full) return;
         const engine::Size S = Game::SCREEN_SIZE;
         engine::LayerColor* backdrop = engine::LayerColor::create(engine::Color4B(0, 0, 0, 255), S.width, S.height);
         backdrop->setPosition(engine::Vec2(0, 0));
@@ -48,8 +52,6 @@ void ProfileLayer::showFullPic(const std::string& picture) {
             cover->setOpacity(0);
             _fullPictureCover = cover;
         }
-        full = game_widgets::makeButton(picture, picture, "", [this](engine::Ref* s) { closeBtnCallback(s, 2); });
-        if (!full) return;
         full->setPosition(Game::SCREEN_CENTER);
         page->addChild(full, 2100);
         _fullPicture = full;

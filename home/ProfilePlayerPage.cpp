@@ -1,5 +1,6 @@
 // The player's own page: avatar on its wall with the other avatars to choose from, the name
 // with its change panel, four play statistics, restart of every story, and sharing.
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
@@ -18,6 +19,7 @@
 #include "home/MainLayer.h"
 #include "home/ProfileLayer.h"
 #include "story/GameDataManager.h"
+#include "story/MessageManager.h"
 
 namespace {
 const engine::Color4B kBlack(0, 0, 0, 255);
@@ -134,12 +136,19 @@ void ProfileLayer::showMyProfile() {
     }
 
     // Statistics: start date, contacts, pictures, play time.
+    // The pictures unlocked against all the game has (a level past a character's last
+    // picture counts no picture more).
     int pictures = 0;
-    for (int c = 0; c < GameDataManager::kCharacters; ++c) pictures += data->getUnlockNum(c);
+    int allPictures = 0;
+    for (int c = 0; c < GameDataManager::kCharacters; ++c) {
+        const int total = MessageManager::pictureTotal(c);
+        pictures += std::clamp(data->getUnlockNum(c), 0, total);
+        allPictures += total;
+    }
     char value[4][48];
     std::snprintf(value[0], sizeof value[0], "%s", store->loadData("startDate", "00/00/00", true).c_str());
     std::snprintf(value[1], sizeof value[1], "%02d/%d", data->allContect(), 10);
-    std::snprintf(value[2], sizeof value[2], "%02d/%d", pictures, 30);
+    std::snprintf(value[2], sizeof value[2], "%02d/%d", pictures, allPictures);
     const int64_t now = engine::clock().nowEpoch();
     const engine::IntParse first =
         engine::parseIntPrefix(store->loadData("FirstPlayTime_" + data->playerGender, std::to_string(now), true));

@@ -438,11 +438,8 @@ void MessageManager::ending() {
     readedTime = -1;
     if (motion >= 80) {
         refreshCode = 2;
-        const int level = getUnlockNum();
-        if (characterIndex == 8 && level <= 3)
-            setPictureLevel(4);
-        else if (level < 3)
-            setPictureLevel(3);
+        const int all = pictureTotal(characterIndex);
+        if (getUnlockNum() < all) setPictureLevel(all);
     }
     isNewCome = true;
 }

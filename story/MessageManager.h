@@ -53,6 +53,9 @@ public:
     void finishVideo();
     void finishPopup(int n);
     int getUnlockNum();
+    // How many pictures a character has: three, and a fourth for character 8. A good ending
+    // unlocks them all.
+    static int pictureTotal(int character) { return character == 8 ? 4 : 3; }
     bool getUnlockStill();
     bool getEndWatched();
     int getPopupNum();

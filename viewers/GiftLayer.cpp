@@ -25,7 +25,13 @@ engine::FiniteTimeAction* after(float seconds, std::function<void()> fn) {
     return engine::Sequence::create(engine::DelayTime::create(seconds), engine::CallFunc::create(std::move(fn)));
 }
 
-constexpr int kOpeningFadeTag = 1;
+// Every fade of the picture, so that "hidePic" can stop whichever is under way.
+constexpr int kPictureFadeTag = 1;
+
+engine::Action* pictureFade(engine::Action* fade) {
+    fade->setTag(kPictureFadeTag);
+    return fade;
+}
 
 void setRefreshLevel(int level) {
     if (MainLayer* home = MainLayer::getInstance()) home->_refreshLevel = level;
@@ -157,6 +163,8 @@ void GiftLayer::setupStoryNode(bool still) {
             _skipBtn->setPosition(
                 engine::Vec2(W - 20, Game::SCREEN_SAFE_TOP - _skipBtn->getContentSize().height));
             _skipBtn->setOpacity(0);
+            // Like the tap area, it takes taps once the first page is up.
+            _skipBtn->setEnabled(false);
             root->addChild(_skipBtn, 5);
         }
     }
@@ -172,7 +180,9 @@ void GiftLayer::setupStoryNode(bool still) {
         if (_textLabel && !_closing) _textLabel->setString(text);
     }));
     if (_skipBtn) _skipBtn->runAction(after(1.0f, [this] {
-        if (_skipBtn) _skipBtn->setOpacity(255);
+        if (!_skipBtn) return;
+        _skipBtn->setOpacity(255);
+        _skipBtn->setEnabled(!_closing);
     }));
 }
 
@@ -181,20 +191,15 @@ void GiftLayer::setTapEnabled(bool on) {
 }
 
 std::string GiftLayer::stepPage(int index) {
-    if (_closing) return std::string();
-    if (_maxPage < 0) {
+    if (!_closing && _maxPage < 0) {
         // Nothing to show: the viewer closes at once.
         closeBtnCallback(nullptr);
         return std::string();
     }
-    if (index > _maxPage) {
-        // A script that ends on a page that moves on by itself.
-        _nowPage = _maxPage + 1;
-        lastPageDone();
-        return std::string();
-    }
-    _nowPage = index;
-    return videoAction(_pages[static_cast<size_t>(index)]);
+    // Past the end: a script that ends on a page that moves on by itself.
+    return PageScript::stepPages(
+        index, _maxPage, _nowPage, _movesOn, [this](int i) { return videoAction(_pages[static_cast<size_t>(i)]); },
+        [this] { return _closing; }, [this] { lastPageDone(); });
 }
 
 std::string GiftLayer::videoAction(const std::string& page) {
@@ -206,9 +211,7 @@ std::string GiftLayer::videoAction(const std::string& page) {
 
     // The first page brings the opening picture unless it changes it.
     if (_nowPage == 0 && !PageScript::contains(word, "changePic")) {
-        engine::Action* fade = engine::FadeIn::create(0.5f);
-        fade->setTag(kOpeningFadeTag);
-        _picture->runAction(fade);
+        _picture->runAction(pictureFade(engine::FadeIn::create(0.5f)));
     }
 
     if (changePic) {
@@ -217,9 +220,9 @@ std::string GiftLayer::videoAction(const std::string& page) {
             _picture->setTexture("character/illust/illust" + suffix + ".png");
             _picture->setRotation(0);
             _picture->setScale(1);
-            _picture->runAction(engine::FadeIn::create(0.5f));
+            _picture->runAction(pictureFade(engine::FadeIn::create(0.5f)));
         } else {
-            _picture->runAction(engine::FadeOut::create(0.5f));
+            _picture->runAction(pictureFade(engine::FadeOut::create(0.5f)));
         }
         word = PageScript::kDelayMarker;
         if (_textLabel->getOpacity() != 255) {
@@ -233,10 +236,12 @@ std::string GiftLayer::videoAction(const std::string& page) {
             nextPage();
         }));
     } else if (word == "hidePic") {
-        // Hidden means hidden, also while the first page's fade-in is still under way.
-        _picture->stopActionByTag(kOpeningFadeTag);
+        // Hidden means hidden, also while a fade-in is still under way (its last step would
+        // write the full opacity back).
+        while (_picture->getActionByTag(kPictureFadeTag)) _picture->stopActionByTag(kPictureFadeTag);
         _picture->setOpacity(0);
-        return nextPage();
+        _movesOn = true;
+        return std::string();
     } else if (word == "sound") {
         AudioManager::getInstance()->playSfx("sfx_new_message", false);
     } else if (word.size() < 5) {
@@ -254,7 +259,8 @@ std::string GiftLayer::videoAction(const std::string& page) {
     } else if (word == "fallDown") {
         _picture->runAction(
             engine::Spawn::create(engine::RotateBy::create(0.3f, 15), engine::ScaleBy::create(0.3f, 1.1f)));
-        return nextPage();
+        _movesOn = true;
+        return std::string();
     } else if (word == "hideText") {
         _textLabel->runAction(engine::FadeOut::create(0.5f));
         _textWindow->runAction(engine::FadeOut::create(0.5f));
@@ -371,8 +377,12 @@ void GiftLayer::teardown() {
     audio->pauseBgm();
     audio->playBgm("bgm_normal", 0, 0);
     // The opener's step runs on the next action step, after the viewer has gone.
-    runAction(after(0, [this] {
-        if (closeCallback) closeCallback(this);
+    // The callback is the one this opening was given: a viewer opened before that step comes
+    // sets its own, which must neither replace this one nor run while its story shows.
+    CloseCallback done = std::move(closeCallback);
+    closeCallback = nullptr;
+    runAction(after(0, [this, done] {
+        if (done) done(this);
     }));
 }
 

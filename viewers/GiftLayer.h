@@ -91,4 +91,6 @@ protected:
     // The stored player name as it was when the script was loaded.
     std::string _name;
     bool _closing = false;
+    // Set by a page that moves on by itself ("hidePic", "fallDown").
+    bool _movesOn = false;
 };

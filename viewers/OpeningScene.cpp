@@ -211,15 +211,10 @@ void OpeningScene::setTapEnabled(bool on) {
 }
 
 std::string OpeningScene::stepPage(int index) {
-    if (_finished) return std::string();
-    if (index > _maxPage) {
-        // No pages, or a script that ends on a page that moves on by itself.
-        _nowPage = _maxPage + 1;
-        finish();
-        return std::string();
-    }
-    _nowPage = index;
-    return videoAction(_pages[static_cast<size_t>(index)]);
+    // Past the end: no pages, or a script that ends on a page that moves on by itself.
+    return PageScript::stepPages(
+        index, _maxPage, _nowPage, _movesOn, [this](int i) { return videoAction(_pages[static_cast<size_t>(i)]); },
+        [this] { return _finished; }, [this] { finish(); });
 }
 
 std::string OpeningScene::videoAction(const std::string& page) {
@@ -243,15 +238,19 @@ std::string OpeningScene::videoAction(const std::string& page) {
             std::snprintf(path, sizeof path, "OP_tutrial/OP/bg_op_%02d.png", picture);
             _picture->setTexture((picture == 3 ? _langPath : std::string()) + path);
             _picture->runAction(engine::Sequence::create(engine::DelayTime::create(0.5f), engine::SetOpacity::create(255)));
-            // On the layer itself: a name frame opened meanwhile stops it.
+            // On the layer itself: a name frame opened meanwhile stops it. The page moves on by
+            // itself, so its text takes no tap: one tap would otherwise step two pages.
             runAction(after(0.6f, [this] { nextPage(); }));
+            textStep(text, false);
+            return text;
         } else if (word == "setName") {
             stopAllActions();
             _picture->runAction(engine::Sequence::create(engine::FadeOut::create(0.5f),
                                                          engine::CallFunc::create([this] { createNameFrame(); })));
         } else if (word == "hidePic") {
             _picture->runAction(engine::FadeOut::create(0.5f));
-            return nextPage();
+            _movesOn = true;
+            return std::string();
         }
     } else if (word == "delay") {
         showLabelWithDelay(parsed.text);
@@ -272,11 +271,12 @@ std::string OpeningScene::videoAction(const std::string& page) {
     return text;
 }
 
-void OpeningScene::textStep(const std::string& text) {
+void OpeningScene::textStep(const std::string& text, bool takesTap) {
     engine::Label* label = _textLabel;
     label->runAction(engine::Sequence::create(engine::CallFunc::create([this, label, text] { changeString(label, text); }),
                                               engine::DelayTime::create(0.5f), engine::SetOpacity::create(255)));
-    if (!text.empty()) {
+    // An empty page waits for its tap like a text page: nothing else would move it on.
+    if (takesTap) {
         _openingNode->runAction(after(0.5f, [this] {
             setTapEnabled(true);
             _nextIndicator->setVisible(true);

@@ -76,7 +76,8 @@ protected:
     bool initLayer();
     std::string stepPage(int index);
     std::string nextPage() { return stepPage(_nowPage + 1); }
-    void textStep(const std::string& text);
+    // Shows a page's text; with `takesTap` the page then waits for a tap.
+    void textStep(const std::string& text, bool takesTap = true);
     void setTapEnabled(bool on);
     // Letters of the text panel at `positions` take `color` where the text has them.
     void tint(const std::vector<int>& positions, bool on);
@@ -109,6 +110,8 @@ protected:
     std::string _loadName;
     bool _setUp = false;
     bool _finished = false;
+    // Set by a page that moves on by itself at once ("hidePic").
+    bool _movesOn = false;
 
     static OpeningScene* _instance;
 };

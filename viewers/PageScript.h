@@ -43,6 +43,28 @@ struct PageScript {
     // left out, so the second and third lines appear together.
     static std::vector<std::string> openingPieces(const std::string& text, bool mergeSecond);
 
+    // Steps the pages from `index` on, in a loop and never by recursion: a script may hold any
+    // number of pages that move on by themselves in a row. `run` runs page `nowPage` and sets
+    // `movesOn` when that page moves on at once; `stopped` ends the stepping (a viewer that is
+    // closing); past the last page `pastEnd` runs with `nowPage` one past it. Returns the text
+    // of the page that stays.
+    template <class Run, class Stopped, class PastEnd>
+    static std::string stepPages(int index, int maxPage, int& nowPage, bool& movesOn, Run run, Stopped stopped,
+                                 PastEnd pastEnd) {
+        for (;; index = nowPage + 1) {
+            if (stopped()) return std::string();
+            if (index > maxPage) {
+                nowPage = maxPage + 1;
+                pastEnd();
+                return std::string();
+            }
+            nowPage = index;
+            movesOn = false;
+            std::string text = run(index);
+            if (!movesOn) return text;
+        }
+    }
+
     // Whether `word` holds `part` anywhere.
     static bool contains(const std::string& word, const char* part) { return word.find(part) != std::string::npos; }
 };

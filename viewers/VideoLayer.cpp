@@ -140,15 +140,10 @@ void VideoLayer::setTapEnabled(bool on) {
 }
 
 std::string VideoLayer::stepPage(int index) {
-    if (_closing) return std::string();
-    if (index > _maxPage) {
-        // No pages at all, or a script that ends on a page that moves on by itself.
-        _nowPage = _maxPage + 1;
-        close();
-        return std::string();
-    }
-    _nowPage = index;
-    return videoAction(_pages[static_cast<size_t>(index)]);
+    // Past the end: no pages at all, or a script that ends on a page that moves on by itself.
+    return PageScript::stepPages(
+        index, _maxPage, _nowPage, _movesOn, [this](int i) { return videoAction(_pages[static_cast<size_t>(i)]); },
+        [this] { return _closing; }, [this] { close(); });
 }
 
 std::string VideoLayer::videoAction(const std::string& page) {
@@ -163,22 +158,23 @@ std::string VideoLayer::videoAction(const std::string& page) {
         showLabelWithDelay(parsed.text);
     } else if (PageScript::contains(word, "changePic") && word.size() >= 9) {
         _picture->setTexture("TL/monologue/bg" + word.substr(9) + ".png");
-        return nextPage();
+        _movesOn = true;
+        return std::string();
     } else if (word == "hidePic") {
         _picture->runAction(engine::FadeOut::create(0.5f));
-        return nextPage();
+        _movesOn = true;
+        return std::string();
     }
 
     if (word != PageScript::kDelayMarker) {
         engine::Label* label = _textLabel;
         label->runAction(engine::Sequence::create(engine::CallFunc::create([this, label, text] { changeString(label, text); }),
                                                   engine::DelayTime::create(0.5f), engine::SetOpacity::create(255)));
-        if (!text.empty()) {
-            rootNode.get()->runAction(after(0.5f, [this] {
-                setTapEnabled(true);
-                _nextIndicator->setOpacity(255);
-            }));
-        }
+        // An empty page waits for its tap like a text page: nothing else would move it on.
+        rootNode.get()->runAction(after(0.5f, [this] {
+            setTapEnabled(true);
+            _nextIndicator->setOpacity(255);
+        }));
     }
     return text;
 }

@@ -75,4 +75,6 @@ protected:
     int _delayIndex = 0;
     std::string _name;
     bool _closing = false;
+    // Set by a page that moves on by itself ("changePic", "hidePic").
+    bool _movesOn = false;
 };

@@ -116,13 +116,18 @@ bool Player::fail(const std::string& why) {
     return false;
 }
 
-bool Player::scrollIntoView(engine::Node* node) {
-    engine::ui::ScrollView* view = nullptr;
-    for (engine::Node* n = node ? node->getParent() : nullptr; n && !view; n = n->getParent())
-        view = dynamic_cast<engine::ui::ScrollView*>(n);
-    if (!view) return true;
-    engine::Vec2 innerBefore = view->getInnerContainerPosition();
+bool Player::scrollIntoView(const std::function<engine::Node*()>& find) {
+    // Neither the node nor its list is kept across a drag or a wait: either may be rebuilt.
+    engine::WeakRef<engine::ui::ScrollView> lastView;
+    engine::Vec2 innerBefore;
+    engine::Node* node = nullptr;
     for (int attempt = 0; attempt < 12; ++attempt) {
+        node = find();
+        if (!node) return fail("the node to tap went while its list scrolled");
+        engine::ui::ScrollView* view = nullptr;
+        for (engine::Node* n = node->getParent(); n && !view; n = n->getParent())
+            view = dynamic_cast<engine::ui::ScrollView*>(n);
+        if (!view) return true;
         const engine::Size& vs = view->getContentSize();
         const engine::Vec2 low = view->convertToWorldSpace(engine::Vec2::ZERO);
         const engine::Vec2 high = view->convertToWorldSpace(engine::Vec2(vs.width, vs.height));
@@ -130,8 +135,9 @@ bool Player::scrollIntoView(engine::Node* node) {
         const float y = node->convertToWorldSpace(engine::Vec2(ns.width / 2, ns.height / 2)).y;
         const float margin = std::min(20.f, (high.y - low.y) / 4);
         if (y >= low.y + margin && y <= high.y - margin) return true;
-        if (attempt > 0 && view->getInnerContainerPosition() == innerBefore && y > low.y && y < high.y)
+        if (lastView.get() == view && view->getInnerContainerPosition() == innerBefore && y > low.y && y < high.y)
             return true;  // as far as the list goes, and still inside
+        lastView = view;
         innerBefore = view->getInnerContainerPosition();
         // Drag by at most a third of the view, from its middle, towards the node.
         const float mid = (low.y + high.y) / 2, reach = (high.y - low.y) / 3;
@@ -141,12 +147,20 @@ bool Player::scrollIntoView(engine::Node* node) {
         // Let the scroll come to rest.
         _hands.wait(1.0f);
     }
-    return fail("cannot scroll to " + engine::describeNode(node));
+    node = find();
+    return fail("cannot scroll to " + (node ? engine::describeNode(node) : std::string("a node that went")));
 }
 
 bool Player::tapNode(engine::Node* node) {
     if (!node) return false;
-    if (!scrollIntoView(node)) return false;
+    const engine::WeakRef<engine::Node> weak = node;
+    return tapNode([weak] { return weak.get(); });
+}
+
+bool Player::tapNode(const std::function<engine::Node*()>& find) {
+    if (!scrollIntoView(find)) return false;
+    engine::Node* node = find();
+    if (!node) return fail("the node to tap went while its list scrolled");
     const engine::Size& s = node->getContentSize();
     _hands.tap(node->convertToWorldSpace(engine::Vec2(s.width / 2, s.height / 2)));
     return true;
@@ -245,7 +259,7 @@ bool Player::openTalk(int chara) {
     if (!openTab(1)) return false;
     engine::Node* row = talkRow(chara);
     if (!row) return fail("no talk row for character " + std::to_string(chara));
-    if (!tapNode(row)) return false;
+    if (!tapNode([this, chara] { return talkRow(chara); })) return false;
     // The chat slides in in 0.15 s.
     _hands.wait(0.4f);
     if (!LayerManager::getInstance()->isTalkLayer()) return fail("the chat did not open");
@@ -363,7 +377,17 @@ bool Player::closeProfile() {
 
 namespace {
 
-engine::Node* visibleNamed(engine::Node* root, const std::string& name, bool last = false) {
+engine::Node* visibleNamed(engine::Node* root, const std::string& name, bool last = false);
+
+// The newest visible node of that name in the open chat, found anew at each call.
+std::function<engine::Node*()> inChat(const char* name) {
+    return [name] {
+        engine::Node* root = talkRoot();
+        return root ? visibleNamed(root, name, true) : nullptr;
+    };
+}
+
+engine::Node* visibleNamed(engine::Node* root, const std::string& name, bool last) {
     std::vector<engine::Node*> found =
         engine::findAll(root, [&](engine::Node* n) { return n->getName() == name && n->isVisibleInTree(); });
     if (found.empty()) return nullptr;
@@ -492,7 +516,7 @@ Player::ChatVisit Player::playChat(const std::function<int()>& chooseRow, int64_
         }
         if (status == "mail") {
             engine::Node* card = visibleNamed(root, "mailCard", true);
-            if (!card || !tapNode(card)) {
+            if (!card || !tapNode(inChat("mailCard"))) {
                 fail("a mail waits but the chat shows no mail card");
                 break;
             }
@@ -514,7 +538,7 @@ Player::ChatVisit Player::playChat(const std::function<int()>& chooseRow, int64_
         }
         if (status == "still") {
             engine::Node* card = visibleNamed(root, "stillCard", true);
-            if (!card || !tapNode(card) || !(_hands.wait(0.5f), tapThroughPlayer(&giftShowing, "story viewer"))) {
+            if (!card || !tapNode(inChat("stillCard")) || !(_hands.wait(0.5f), tapThroughPlayer(&giftShowing, "story viewer"))) {
                 if (_failure.empty()) fail("a still waits but the chat shows no still card");
                 break;
             }
@@ -523,7 +547,7 @@ Player::ChatVisit Player::playChat(const std::function<int()>& chooseRow, int64_
         }
         if (status == "video") {
             engine::Node* play = visibleNamed(root, "playButton", true);
-            if (!play || !tapNode(play) || !(_hands.wait(0.5f), tapThroughPlayer(&videoShowing, "video player"))) {
+            if (!play || !tapNode(inChat("playButton")) || !(_hands.wait(0.5f), tapThroughPlayer(&videoShowing, "video player"))) {
                 if (_failure.empty()) fail("a video waits but the chat shows no play button");
                 break;
             }
@@ -566,7 +590,7 @@ bool Player::takeEnding() {
     const bool good = story->getMotion(chara) >= 80;
     engine::Node* card = visibleNamed(root, "endCard", true);
     if (!card) return fail("the chat of a finished story shows no end card");
-    if (!tapNode(card)) return false;
+    if (!tapNode(inChat("endCard"))) return false;
     _hands.wait(0.3f);
     _hands.reached(good ? "The good end: its dialog" : "The bad end: the retry dialog");
     if (!answerDialog(true)) return false;
@@ -638,13 +662,13 @@ bool Player::unlockSideStory() {
     if (!openTab(1)) return false;
     engine::Node* row = sideStoryRow();
     if (!row) return fail("no side-story question on the talk list");
-    if (!tapNode(row)) return false;
+    if (!tapNode(&sideStoryRow)) return false;
     _hands.wait(0.5f);
     LayerManager* lm = LayerManager::getInstance();
     if (!lm->isProfile2Layer()) {
         // A list still coasting after a drag takes the first tap to stop; a player taps again.
         _hands.wait(1.5f);
-        if (!tapNode(row)) return false;
+        if (!tapNode(&sideStoryRow)) return false;
         _hands.wait(0.5f);
     }
     if (!lm->isProfile2Layer()) {

@@ -128,10 +128,14 @@ public:
     engine::Node* scene();
     const std::string& failure() const { return _failure; }
 
+    // Taps a node; false (and a failure) when it goes while it is scrolled into view.
     bool tapNode(engine::Node* node);
-    // Drags the scroll view a node lies in until the node is well inside it; false when it
-    // cannot be brought into view.
-    bool scrollIntoView(engine::Node* node);
+    // Taps the node `find` gives, found again after every step: a message that arrives during
+    // a drag rebuilds a list with all its rows.
+    bool tapNode(const std::function<engine::Node*()>& find);
+    // Drags the scroll view the node `find` gives lies in until the node is well inside it;
+    // false when it cannot be brought into view or is no longer found.
+    bool scrollIntoView(const std::function<engine::Node*()>& find);
 
 private:
     bool fail(const std::string& why);

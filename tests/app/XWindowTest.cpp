@@ -232,20 +232,40 @@ public:
     // window's page takes taps, which the twin, on the virtual clock, never sees.
     void setCatchUp(bool on) { _catchUp = on; }
     void reached(const std::string& caption) override {
+        settle();
         _gallery.shot(caption);
         sync(caption);
     }
-    // Waits (a few seconds at most) until the window's screenshot matches the twin's frame.
+    // Lets the twin run until its screen holds still, a few seconds of game time at most. A
+    // state is compared once it has settled: a frame caught while the heart or the meter still
+    // moves is one the window, which runs at its own pace, may never show.
+    void settle() {
+        engine::RefPtr<engine::Image> before(_gallery.frame());
+        for (int i = 0; i < 20; ++i) {
+            GameHands::wait(0.25f);
+            engine::RefPtr<engine::Image> now(_gallery.frame());
+            if (differingShare(before.get(), now.get()) == 0) return;
+            before = now;
+        }
+    }
+    // Waits until the window's screenshot matches the twin's frame: for a required match as
+    // long as a loaded machine may take the window to get there (its own animations run on the
+    // wall clock), else a few screenshots.
     void sync(const std::string& when, bool required = true) {
         engine::Image* want = _gallery.frame();
         double share = 1;
-        for (int attempt = 0; attempt < 40; ++attempt) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+        for (int attempt = 0;; ++attempt) {
             engine::Image* got = _x.screenshot();
             share = differingShare(want, got);
             if (share < 0.03) return;
             if (!required && attempt >= 6) return;
+            const bool last = std::chrono::steady_clock::now() >= deadline;
             if (_catchUp && attempt % 3 == 2) _x.click(engine::Vec2(320, 480));
-            if (attempt == 39 && got) got->savePng(_gallery.folder() + "/window-mismatch-" + std::to_string(++_mismatches) + ".png");
+            if (last) {
+                if (got) got->savePng(_gallery.folder() + "/window-mismatch-" + std::to_string(++_mismatches) + ".png");
+                break;
+            }
             pause(150);
         }
         ADD_FAILURE() << "the window does not show what the game shows " << when << " (" << share * 100

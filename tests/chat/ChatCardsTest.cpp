@@ -58,6 +58,10 @@ TEST_F(ChatCardsTest, APicturePostOpensTheViewerAndATapOnThePictureClosesIt) {
     EXPECT_EQ(talk()->createPopup(0, 1, false), 660);
     engine::Node* strip = rows()->getChildByName("postStrip");
     ASSERT_NE(strip, nullptr);
+    auto* stripText = dynamic_cast<engine::Label*>(
+        engine::findByText(rows(), LocaleManager::getInstance()->getString("CONFIRM_TAG", "")));
+    ASSERT_NE(stripText, nullptr);
+    EXPECT_EQ(stripText->getTextColor(), engine::Color4B(engine::Color3B::GRAY, 255)) << "the engine's gray";
     tapInList(strip);
     app->step();
     engine::Node* viewer = root()->getChildByName("pictureViewer");

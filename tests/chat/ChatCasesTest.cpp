@@ -2,6 +2,7 @@
 // markers inside bubbles against the picture count, the mail reveal and its cancel, and
 // player names that look like script.
 #include "ChatFixture.h"
+#include "engine/director/TouchDispatcher.h"
 #include "engine/scene/Sprite.h"
 
 namespace {
@@ -87,6 +88,42 @@ TEST_F(ChatCasesTest, SwipeRightClosesPastItsThresholdOnly) {
             EXPECT_EQ(talk()->getNumberOfRunningActions(), 0u);
         }
     }
+}
+
+// A touch the platform cancels mid-swipe runs no handler: the screen stays where the finger
+// left it, the list's scrolling off, until a later touch ends and slides it back.
+TEST_F(ChatCasesTest, ACancelledSwipeWaitsForTheNextTouch) {
+    openChat(0);
+    ASSERT_TRUE(talk()->isSwipeEnabled());
+    app->touchBegin(0, engine::Vec2(300, 500));
+    app->step();
+    app->touchMove(0, engine::Vec2(380, 500));
+    app->step();
+    ASSERT_FLOAT_EQ(talk()->getPositionX(), 80.f);
+    app->touchCancel(0, engine::Vec2(380, 500));
+    app->advance(0.3f);
+    EXPECT_FLOAT_EQ(talk()->getPositionX(), 80.f);
+    EXPECT_FALSE(list()->isTouchEnabled());
+    EXPECT_TRUE(lm->isTalkLayer());
+
+    app->tap(engine::Vec2(300, 500));
+    app->advance(0.3f);
+    EXPECT_FLOAT_EQ(talk()->getPositionX(), 0.f);
+    EXPECT_TRUE(list()->isTouchEnabled());
+    EXPECT_TRUE(lm->isTalkLayer());
+}
+
+// A second opening without a close in between keeps one screen with one swipe listener.
+TEST_F(ChatCasesTest, OpeningTwiceKeepsOneScreen) {
+    openChat(0);
+    engine::TouchDispatcher* touches = engine::Director::getInstance()->getTouchDispatcher();
+    const size_t listeners = touches->listenerCount();
+    talk()->init(0);
+    app->advance(0.3f);
+    EXPECT_EQ(talk()->getChildrenCount(), 1u);
+    EXPECT_EQ(touches->listenerCount(), listeners);
+    EXPECT_EQ(talk()->getChara(), 0);
+    EXPECT_NE(list(), nullptr);
 }
 
 TEST_F(ChatCasesTest, TouchesBeforeTheSlideInEndsAreNotClaimed) {
@@ -199,6 +236,22 @@ TEST_F(ChatCasesTest, BodyMarkersFollowThePictureCount) {
         }
         EXPECT_EQ(story().getIconNum(1), k.iconAfter);
         EXPECT_EQ(engine::findByText(list(), "|"), nullptr);
+    }
+}
+
+// The time label shows the stamp's hours, a colon and as many of the minutes as there are.
+TEST_F(ChatCasesTest, TheTimeLabelShowsWhatTheStampHolds) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"20240101091500", "09:15"}, {"20240101104", "10:4"}, {"2024010111", "11:"}};
+    openChat(1);
+    int row = 5;
+    for (const auto& [stamp, shown] : cases) {
+        SCOPED_TRACE(stamp);
+        DataManager::getInstance()->saveData("QusetionTime_M_1_" + std::to_string(row), std::string(stamp), true);
+        talk()->createQuestion(row++, 0, "Hi");
+        auto* label = dynamic_cast<engine::Label*>(engine::findByText(list(), shown));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getString(), shown);
     }
 }
 

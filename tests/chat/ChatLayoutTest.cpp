@@ -53,6 +53,20 @@ protected:
             "screenshots" / "chat";
         std::filesystem::create_directories(folder);
         EXPECT_TRUE(img->savePng((folder / (name + ".png")).string()));
+        // Each shot is of a new state: a good part of the screen changed since the last one.
+        if (lastShot) EXPECT_GT(changedShare(lastShot.get(), img), 0.03) << name << " looks like the shot before";
+        lastShot = img;
+    }
+    // The share of sampled pixels that differ clearly between two frames of the same size.
+    static double changedShare(engine::Image* a, engine::Image* b) {
+        int differ = 0, all = 0;
+        for (int y = 0; y < a->getHeight(); y += 4)
+            for (int x = 0; x < a->getWidth(); x += 4) {
+                const engine::Color4B p = a->pixelAt(x, y), q = b->pixelAt(x, y);
+                differ += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60;
+                ++all;
+            }
+        return static_cast<double>(differ) / all;
     }
     void useSoftwareRenderer() {
         renderer = engine::SdlRenderer::createOffscreen(640, 960);
@@ -62,11 +76,13 @@ protected:
     }
     void TearDown() override {
         if (renderer) app->useRenderer(nullptr);
+        lastShot = nullptr;
         ChatFixture::TearDown();
         renderer.reset();
     }
 
     std::unique_ptr<engine::SdlRenderer> renderer;
+    engine::RefPtr<engine::Image> lastShot;
 };
 
 }  // namespace
@@ -109,6 +125,17 @@ TEST_F(ChatLayoutTest, FrameFitsTheVisibleAreaOnAClassicAndATallPhone) {
         ASSERT_TRUE(talk()->isChoiceOpen());
         EXPECT_NEAR(worldBox(list()).getMinY(), Game::SCREEN_SAFE_BOTTOM + 440, 0.5f);
     }
+}
+
+// The background picture is stretched to the screen whatever its own size.
+TEST_F(ChatLayoutTest, TheBackgroundFillsTheScreenWhateverItsPictureSize) {
+    ASSERT_TRUE(app->makePicture("TL/bg.png", 4, 4));
+    openChat(0);
+    engine::Node* bg = engine::findByPicture(root(), "TL/bg.png");
+    ASSERT_NE(bg, nullptr);
+    const engine::Rect box = worldBox(bg);
+    EXPECT_NEAR(box.size.width, Game::SCREEN_SIZE.width, 0.5f);
+    EXPECT_NEAR(box.size.height, Game::SCREEN_SIZE.height, 0.5f);
 }
 
 TEST_F(ChatLayoutTest, ScreenshotsOfTheChatStates) {

@@ -110,6 +110,35 @@ protected:
 
 }  // namespace
 
+// A three-answer panel, then a one-answer panel: the second shows its one row and nothing of
+// the first, and sends its one answer.
+TEST_F(ChatScriptTest, AOneAnswerPanelAfterAThreeAnswerOne) {
+    useScript(R"(["First?", "Second?", "Third?"])", R"([["Good", "Bad", "So-so"], ["Only"], ["x", "y", "z"]])", "[]");
+    openChat(0);
+    ASSERT_TRUE(waitForMessage(0));
+    app->advance(0.2f);
+    app->tapNode(answerButton());
+    app->step();
+    ASSERT_TRUE(talk()->isChoiceOpen());
+    for (int slot = 0; slot < 3; ++slot) EXPECT_NE(choiceRow(slot), nullptr) << slot;
+    answerByTaps(0, 0);
+    ASSERT_TRUE(waitForMessage(0));
+    app->advance(0.2f);
+    ASSERT_EQ(story().getChoiceNum(0), 1);
+    app->tapNode(answerButton());
+    app->step();
+    ASSERT_TRUE(talk()->isChoiceOpen());
+    ASSERT_NE(choiceRow(0), nullptr);
+    EXPECT_EQ(choiceRow(1), nullptr);
+    EXPECT_EQ(choiceRow(2), nullptr);
+    EXPECT_NE(engine::findByText(talk()->getChoiceNode(), "Only"), nullptr);
+    EXPECT_EQ(engine::findByText(talk()->getChoiceNode(), "So-so"), nullptr);
+    app->tapNode(choiceRow(0));
+    app->tapNode(topSendButton());
+    EXPECT_EQ(story().getAnswered(0), 2);
+    EXPECT_EQ(rowTokens().back(), "> Only");
+}
+
 TEST_F(ChatScriptTest, RowsFollowTheirMarkersAndAnswersKeepTheirIndices) {
     openChat(0);
     ASSERT_TRUE(waitForMessage(0));

@@ -323,12 +323,12 @@ TEST_F(SideStoryTest, SwipeClosesOnlyBeyondItsThreshold) {
     }
 }
 
-TEST_F(SideStoryTest, ReopeningKeepsOneRootAndTheListSettlesWithinFourPasses) {
+TEST_F(SideStoryTest, ReopeningKeepsOneRootAndASteadyListSettlesInTwoPasses) {
     open(5, 2);
     screen->init(5, 2);
     screen->init(5, -1);
     EXPECT_EQ(screen->getChildrenCount(), 1u);
-    EXPECT_LE(screen->getLastBuildPasses(), 4);
+    EXPECT_EQ(screen->getLastBuildPasses(), 2) << "a list that does not change while built: one build, one check";
     const engine::ui::ScrollView* l = screen->getList();
     EXPECT_EQ(static_cast<int>(l->getInnerContainerSize().height),
               std::max(screen->getCachedListHeight(), static_cast<int>(l->getContentSize().height)));

@@ -168,6 +168,20 @@ TEST_F(LayerManagerTest, ReviewPromptSteps) {
     EXPECT_EQ(store->loadData("reviewSee", 0, true), 2);
 }
 
+// A prompt that could not be closed again builds nothing, rather than a cover over the screen.
+TEST_F(LayerManagerTest, AReviewPromptWithoutItsPanelOrItsCloseBuildsNothing) {
+    for (const char* picture : {"evaluation/evaluation.png", "evaluation/evaluation_close.png"}) {
+        SCOPED_TRACE(picture);
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(app->makeFile(picture, "not a picture"));
+        const size_t before = main->getChildrenCount();
+        lm->setupReview(0);
+        EXPECT_EQ(lm->getReviewNode(), nullptr);
+        EXPECT_EQ(main->getChildrenCount(), before);
+    }
+}
+
 TEST_F(LayerManagerTest, AllCompletePopupClosesOnlyFromItsStrip) {
     lm->showPopupComplete();
     app->step();
@@ -205,6 +219,7 @@ TEST_F(LayerManagerTest, StoryVideoOnlyOverTheLiveChatOfItsCharacter) {
     EXPECT_FALSE(hooks.showVideoOverChat(2, 0, 2)) << "the chat shows another character";
     ASSERT_TRUE(hooks.showVideoOverChat(1, 0, 2));
     EXPECT_TRUE(lm->isVideoLayer());
+    EXPECT_TRUE(hooks.isVideoLayer()) << "the message engine sees the video";
     EXPECT_EQ(lm->videoLayer()->getRootNode()->getParent(), lm->talkLayer()->rootNode.get());
     lm->videoLayer()->setVisible(false);
 
@@ -213,7 +228,7 @@ TEST_F(LayerManagerTest, StoryVideoOnlyOverTheLiveChatOfItsCharacter) {
     app->advance(0.3f);
     EXPECT_EQ(lm->talkLayer()->rootNode.get(), nullptr);
     EXPECT_FALSE(hooks.showVideoOverChat(1, 0, 2));
-    EXPECT_TRUE(hooks.isVideoLayer() == lm->isVideoLayer());
+    EXPECT_FALSE(hooks.isVideoLayer());
 }
 
 TEST_F(LayerManagerTest, SupportMailFromTheReviewPrompt) {

@@ -4,6 +4,7 @@
 #include "framework/DataManager.h"
 #include "promotion/AdsManager.h"
 #include "game/AppLifecycle.h"
+#include "game/LocalNotifications.h"
 #include "game/Game.h"
 #include "story/GameDataManager.h"
 #include "game/GameFixture.h"
@@ -44,27 +45,53 @@ TEST_F(LifecycleTest, SnapshotReadsTheStoryState) {
     store->saveData("isFirstTime", false, true);
     store->saveData("FirstPlayTime_F", std::to_string(kEpoch - 100), true);
     store->saveData("lastAnswerTime_M_3", std::string("1699999000"), true);
+    GameDataManager* story = GameDataManager::getInstance();
+    for (int i = 0; i < 3; ++i) story->process(0);  // characters 0 and 1 start, 0 writes
     NotificationSnapshot s = AppLifecycle::takeNotificationSnapshot(kEpoch);
     EXPECT_TRUE(s.homeScreenSeen);
     EXPECT_EQ(s.playerLetter, "F");
     EXPECT_EQ(s.firstPlayTime, kEpoch - 100);
     EXPECT_EQ(s.characters[3].lastAnswerTime, 1699999000);
-    GameDataManager* story = GameDataManager::getInstance();
-    for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(s.characters[i].noti, story->getNoti(i));
-        EXPECT_EQ(s.characters[i].unlocked, story->isUnlock(i));
-        EXPECT_EQ(s.characters[i].status, story->getMessageStatus(i));
-    }
-    // Character 2 starts 300 s after the first play: 200 s from now.
+    EXPECT_TRUE(s.characters[0].unlocked);
+    EXPECT_EQ(s.characters[0].status, "ready") << "its first message is open";
+    EXPECT_FALSE(s.characters[2].unlocked);
+    EXPECT_EQ(s.characters[2].status, "noReady");
+    EXPECT_FALSE(s.characters[2].finished);
+    // Character 2 starts 300 s after the first play: 200 s from now, announced by its
+    // nickname and its first message.
+    const std::string nick = LocaleManager::getInstance()->getString("NICK_NAME", {0, 2}, "");
+    ASSERT_FALSE(nick.empty());
+    EXPECT_EQ(s.characters[2].noti.rfind(nick + " : ", 0), 0u) << s.characters[2].noti;
+    EXPECT_GT(s.characters[2].noti.size(), nick.size() + 3);
     const auto plan = LocalNotifications::plan(s);
-    bool found = false;
-    for (const auto& n : plan) {
-        if (n.identifier != "FristMessage_F_2") continue;
-        found = true;
-        EXPECT_EQ(n.minutes * 60 + n.seconds, 200);
+    const auto first2 = std::find_if(plan.begin(), plan.end(),
+                                     [](const LocalNotification& n) { return n.identifier == "FristMessage_F_2"; });
+    ASSERT_NE(first2, plan.end());
+    EXPECT_EQ(first2->minutes * 60 + first2->seconds, 200);
+    EXPECT_EQ(first2->message, s.characters[2].noti);
+}
+
+// A restart whose clock reads before the stored stamps (a scaled clock starts from real time
+// again): the characters who wrote already announce no "first" message, and every planned
+// text says something.
+TEST_F(LifecycleTest, PlannedTextsAfterARestartWithTheClockBehind) {
+    DataManager* store = DataManager::getInstance();
+    store->saveData("isFirstTime", false, true);
+    store->saveData("FirstPlayTime_F", std::to_string(kEpoch - 40000), true);
+    GameDataManager* story = GameDataManager::getInstance();
+    for (int i = 0; i < 3; ++i) story->process(0);
+    for (int c = 0; c < 10; ++c) ASSERT_EQ(story->getMessageStatus(c), "ready") << c;
+
+    GameDataManager::resetInstance();
+    const int64_t behind = kEpoch - 40000 + 100;
+    const auto plan = LocalNotifications::plan(AppLifecycle::takeNotificationSnapshot(behind));
+    for (const LocalNotification& n : plan) {
+        SCOPED_TRACE(n.identifier);
+        EXPECT_EQ(n.identifier.rfind("FristMessage_", 0), std::string::npos);
+        EXPECT_FALSE(n.message.empty());
+        EXPECT_FALSE(n.message.size() >= 3 && n.message.compare(n.message.size() - 3, 3, " : ") == 0);
     }
-    EXPECT_EQ(found, !story->getNoti(2).empty());
-    EXPECT_FALSE(story->getNoti(2).empty()) << "the fixture's story 2 has a first message to announce";
+    EXPECT_EQ(plan.size(), 3u) << "only the reminders: every character has an open message";
 }
 
 TEST_F(LifecycleTest, EverySecondReturnWithAClearedSessionResetsTheCounter) {

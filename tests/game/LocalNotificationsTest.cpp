@@ -83,7 +83,10 @@ TEST(LocalNotifications, FirstMessagesStillAhead) {
     s.firstPlayTime = kNow - 29;
     for (auto& c : s.characters) c.noti = "text";
     s.characters[2].noti = "";  // an empty text skips the character
+    // Unlocked already, its first message came although the clock reads before it (set back).
+    s.characters[3].unlocked = true;
     auto plan = LocalNotifications::plan(s);
+    EXPECT_EQ(find(plan, "FristMessage_F_3"), nullptr);
 
     EXPECT_EQ(find(plan, "FristMessage_F_0"), nullptr);  // due in the past
     const LocalNotification* c1 = find(plan, "FristMessage_F_1");

@@ -21,6 +21,7 @@ public:
                         (repeat ? " every " + std::to_string(repeatMinutes) : std::string()) + " " + message);
     }
     void cancelAllNotifications() override { calls.push_back("cancelAll"); }
+    void grantNotificationPermission() override { calls.push_back("grantPermission"); }
     bool getAppSession() override { return appSession; }
     void setAppSession(bool on) override {
         appSession = on;

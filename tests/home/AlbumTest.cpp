@@ -162,11 +162,17 @@ TEST_F(AlbumTest, TheLockedAllEndingsButtonStillAnswers) {
     album()->jumpToBottom();
     engine::Node* locked = engine::findByPicture(album(), "complete/btn_complete_story_lock.png");
     ASSERT_NE(locked, nullptr);
-    const int before = clicks();
-    app->tapNode(locked);
+    // The touch lands on the button itself (it takes the press), and its answer is a refusal.
+    const engine::Vec2 at = locked->convertToWorldSpace(
+        engine::Vec2(locked->getContentSize().width / 2, locked->getContentSize().height / 2));
+    auto* button = dynamic_cast<engine::ui::Widget*>(locked);
+    ASSERT_NE(button, nullptr);
+    app->touchBegin(0, at);
+    app->step();
+    EXPECT_TRUE(button->isHighlighted()) << "the tap reached the button";
+    app->touchEnd(0, at);
     app->advance(0.5f);
     EXPECT_FALSE(layers()->isCompleteLayer()) << "the endings are not all there";
-    EXPECT_GE(clicks(), before) << "the tap reached the button";
 
     app->tapNode(engine::findByPicture(album(), "complete/btn_complete_question.png"));
     app->advance(0.5f);

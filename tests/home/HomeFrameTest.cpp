@@ -88,6 +88,7 @@ TEST_F(HomeFrameTest, HeaderAndFooterFollowTheSafeAreaOnPhonesAndTablets) {
         insets.top = c.inset;
         useFrame(c.tablet ? engine::Size(1536, 2048) : engine::Size(640, 960), insets);
         offersQuiet();
+        seedCharacter(0, now());  // so that the talk page has its list
         startHome();
 
         const float W = Game::SCREEN_SIZE.width;
@@ -112,9 +113,14 @@ TEST_F(HomeFrameTest, HeaderAndFooterFollowTheSafeAreaOnPhonesAndTablets) {
         }
         EXPECT_FLOAT_EQ(home->_footerTop, c.tablet ? 195.f : Game::SCREEN_SAFE_BOTTOM + 185);
         // Every page's list ends on the tabs' top edge.
-        engine::ui::ScrollView* talk = home->talkScroll();
-        if (talk) {
-            EXPECT_FLOAT_EQ(talk->getBoundingBox().getMinY(), c.tablet ? 195.f : Game::SCREEN_SAFE_BOTTOM + 185);
+        const char* names[4] = {"friends", "talk", "album", "settings"};
+        engine::ui::ScrollView* lists[4] = {home->friendScroll(), home->talkScroll(), home->albumScroll(),
+                                            home->otherScrollView()};
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(names[i]);
+            ASSERT_NE(lists[i], nullptr);
+            const engine::Vec2 low = lists[i]->convertToWorldSpace(engine::Vec2::ZERO);
+            EXPECT_FLOAT_EQ(low.y, c.tablet ? 195.f : Game::SCREEN_SAFE_BOTTOM + 185);
         }
     }
 }

@@ -8,7 +8,9 @@
 #include "engine/base/Text.h"
 #include "game/DialogManager.h"
 #include "game/RecordingBridge.h"
+#include "viewers/CompleteLayer.h"
 #include "viewers/GiftLayer.h"
+#include "viewers/VideoLayer.h"
 
 namespace {
 
@@ -61,6 +63,11 @@ protected:
     }
     int wait0() { return store()->loadData("randomWait_M_0", 0, true); }
     std::string talkTitle() { return home->headerTitle()->getString(); }
+    // Every side story held: no question is drawn.
+    void holdAllSideStories() {
+        for (int c = 0; c < GameDataManager::kCharacters; ++c)
+            for (int q = 0; q < 8; ++q) story()->updateProfile2(c, q, q);
+    }
 
     int64_t t0 = 0;
 };
@@ -75,7 +82,7 @@ TEST_F(HomeUpkeepTest, SetUpRegistersTheDialogListenerAndEndsTheFirstRun) {
 }
 
 TEST_F(HomeUpkeepTest, EachRefreshLevelRebuildsItsPagesOnceAndIsCleared) {
-    store()->saveData("lastVideoTime", std::to_string(t0 + 100000), true);  // no offer meanwhile
+    offersQuiet();
     startHome();
     app->step();
     app->step();
@@ -119,7 +126,7 @@ TEST_F(HomeUpkeepTest, DoubleSpeedIsOfferedGrantedEndedAndOfferedAgainThroughARe
     RecordingBridge bridge;
     seedCharacter(0, t0, 0);
     store()->saveData("randomWait_M_0", 800, true);
-    store()->saveData("lastProfile2Time", std::to_string(t0 + 100000), true);  // no question meanwhile
+    holdAllSideStories();
     startHome();
     app->tapNode(home->tabButton(1));
 
@@ -197,10 +204,55 @@ TEST_F(HomeUpkeepTest, ARestartRunsDoubleSpeedOnlyWithinItsTime) {
     }
 }
 
+// A stored time after now (the clock set back since) or unreadable counts as long past:
+// neither a grant nor a draw waits for the clock to catch up.
+TEST_F(HomeUpkeepTest, StoredOfferTimesAfterNowOrUnreadableAreLongPast) {
+    struct Case {
+        const char* name;
+        std::string video, question;
+    };
+    const std::string ahead = std::to_string(t0 + 3600);
+    for (const Case& c : {Case{"grant ahead", ahead, ""}, Case{"grant unreadable", "soon", ""},
+                          Case{"draw ahead", "", ahead}, Case{"draw unreadable", "", "x"}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        seedCharacter(0, t0, 0);
+        store()->saveData("randomWait_M_0", 800, true);
+        if (!c.video.empty()) store()->saveData("lastVideoTime", c.video, true);
+        if (!c.question.empty()) store()->saveData("lastProfile2Time", c.question, true);
+        for (int start = 0; start < 3; ++start) {
+            startHome();
+            EXPECT_FALSE(home->isSpeedActive());
+            EXPECT_EQ(wait0(), 800) << "no halving at any start";
+            app->step();
+            EXPECT_EQ(home->isSpeedOfferShown(), !c.video.empty()) << "offered again at once";
+            EXPECT_GE(home->questionChara(), c.question.empty() ? -1 : 0) << "drawn at once";
+        }
+    }
+}
+
+// A stored question naming a character outside the cast, or no question of eight, offers
+// nothing.
+TEST_F(HomeUpkeepTest, AStoredQuestionOutsideTheCastIsIgnored) {
+    seedCharacter(0, t0, 0);
+    offersQuiet();
+    for (const std::pair<int, int>& pair : {std::pair<int, int>{12, 3}, {0, 8}, {-2, 1}}) {
+        SCOPED_TRACE(std::to_string(pair.first) + "," + std::to_string(pair.second));
+        store()->saveData("PROFILE2_SHOW_CNUM", pair.first, true);
+        store()->saveData("PROFILE2_SHOW_QNUM", pair.second, true);
+        startHome();
+        app->tapNode(home->tabButton(1));
+        EXPECT_EQ(home->questionChara(), -1);
+        EXPECT_FALSE(home->_profile2Ready);
+        EXPECT_EQ(labelWith(home->talkScroll(), LocaleManager::getInstance()->getString("ASK_SECRET", "")), nullptr);
+        EXPECT_FALSE(home->tabBadge(0)->isVisible());
+    }
+}
+
 TEST_F(HomeUpkeepTest, QuestionsAreDrawnOnTimeAnnouncedUnlessCoveredAndKeptThroughARestart) {
     seedCharacter(0, t0, 0);
     seedCharacter(1, t0, 0);
-    store()->saveData("lastVideoTime", std::to_string(t0 + 100000), true);  // no offer row meanwhile
     DrawScript draws;
     startHome();
     EXPECT_FLOAT_EQ(home->questionInterval(), 180);
@@ -269,9 +321,43 @@ TEST_F(HomeUpkeepTest, QuestionsAreDrawnOnTimeAnnouncedUnlessCoveredAndKeptThrou
     EXPECT_FALSE(store()->loadData("PROFILE2_READED_00_00", true, true));
 }
 
+// Under the video player or a completion screen a draw is made but not announced.
+TEST_F(HomeUpkeepTest, ADrawUnderTheVideoPlayerOrACompletionScreenIsNotAnnounced) {
+    for (const bool video : {true, false}) {
+        SCOPED_TRACE(video ? "video player" : "completion screen");
+        TearDown();
+        SetUp();
+        seedCharacter(0, t0, 0);
+        startHome();
+        if (video) {
+            layers()->showVideoLayer(0, 0, home, 2);
+            ASSERT_TRUE(layers()->isVideoLayer());
+        } else {
+            layers()->completeLayer()->setVisible(true);
+        }
+        const int sounds = soundCount("sfx_new_message");
+        at(180);
+        EXPECT_GE(home->questionChara(), 0) << "drawn";
+        EXPECT_EQ(soundCount("sfx_new_message"), sounds);
+        EXPECT_FALSE(MainScene::getInstance()->isAlertShowing());
+        resetOverlayScreens();
+    }
+}
+
+// The notification permission is asked once, half a second after the home screen starts.
+TEST_F(HomeUpkeepTest, NotificationPermissionIsAskedHalfASecondAfterTheStart) {
+    RecordingBridge bridge;
+    startHome();
+    app->advance(0.45f);
+    EXPECT_TRUE(bridge.with("grantPermission").empty());
+    app->advance(0.1f);
+    EXPECT_EQ(bridge.with("grantPermission").size(), 1u);
+    app->advance(2.0f);
+    EXPECT_EQ(bridge.with("grantPermission").size(), 1u);
+}
+
 TEST_F(HomeUpkeepTest, WithNothingLeftToAskADrawOnlyMovesTheClock) {
     seedCharacter(0, t0, 0);
-    store()->saveData("lastVideoTime", std::to_string(t0 + 100000), true);
     startHome();
     at(100);
     ASSERT_TRUE(story()->isUnlock(1));
@@ -295,7 +381,6 @@ TEST_F(HomeUpkeepTest, AStoredQuestionUnlockedMeanwhileIsDropped) {
     store()->saveData("PROFILE2_SHOW_QNUM", 5, true);
     store()->saveData("UNLOCK_PROFILE2_POS_02_05", 0, true);
     store()->saveData("lastProfile2Time", std::to_string(t0 - 10), true);
-    store()->saveData("lastVideoTime", std::to_string(t0 + 100000), true);
     startHome();
     EXPECT_EQ(home->questionChara(), -1);
     EXPECT_FALSE(home->_profile2Ready);
@@ -339,6 +424,7 @@ TEST_F(HomeUpkeepTest, TheAlbumStaysOpenWhenTheViewerWasBusyWithAnotherStory) {
     ASSERT_TRUE(layers()->isGiftLayer());
     home->albumBtnCallback(nullptr, 2, true);
     EXPECT_FALSE(home->isGiftSceneOpen()) << "that story's close never comes back to the album";
+    EXPECT_FALSE(story()->getStillWatched(2)) << "it never opened: its new mark stays";
     layers()->giftLayer()->closeBtnCallback(nullptr);
     app->advance(1.5f);
     ASSERT_FALSE(layers()->isGiftLayer());

@@ -142,8 +142,10 @@ TEST_F(ProfilePageTest, OpeningTwiceKeepsOnePageAndTheFullPictureLeavesItOpen) {
     app->tapNode(full);
     EXPECT_FALSE(full->isVisible());
     EXPECT_TRUE(profile->_isOpen);
-    lm->showProfileLayer(false, 0);
-    EXPECT_EQ(pagesInScene(), 1u) << "a page on show refuses another opening";
+    engine::Node* page = profile->getPageNode();
+    lm->showProfileLayer(false, 5);
+    EXPECT_EQ(profile->getPageNode(), page) << "a page on show refuses another opening";
+    EXPECT_EQ(profile->getCharacterIndex(), 0);
 
     // A shorter picture reuses the viewer and is rescaled to the same height.
     profile->showFullPic("character/illust/illust_01_03.png");
@@ -151,6 +153,18 @@ TEST_F(ProfilePageTest, OpeningTwiceKeepsOnePageAndTheFullPictureLeavesItOpen) {
     EXPECT_TRUE(full->isVisible());
     EXPECT_EQ(full->getNormalFile(), "character/illust/illust_01_03.png");
     EXPECT_FLOAT_EQ(full->getScaleY() * full->getContentSize().height, span);
+}
+
+// A picture that cannot be shown would leave a black backdrop and a cover that nothing takes
+// away: nothing is built.
+TEST_F(ProfilePageTest, AFullPictureThatCannotBeMadeBuildsNothing) {
+    setPictures(0, 3);
+    openCharacter(0);
+    engine::Node* page = profile->getPageNode();
+    const size_t before = page->getChildrenCount();
+    profile->showFullPic("character/illust/no_such_picture.png");
+    EXPECT_EQ(profile->getFullPicture(), nullptr);
+    EXPECT_EQ(page->getChildrenCount(), before);
 }
 
 TEST_F(ProfilePageTest, ThumbnailsSwapWithThePictureOnShow) {

@@ -190,13 +190,20 @@ TEST_F(ProfilePlayerTest, StatisticsShowDefaultsCountsAndAClampedPlayTime) {
         for (int k = 0; k < 10; ++k) pictures += data->getUnlockNum(k);
         char counts[2][16];
         std::snprintf(counts[0], sizeof counts[0], "%02d/10", data->allContect());
-        std::snprintf(counts[1], sizeof counts[1], "%02d/30", pictures);
+        std::snprintf(counts[1], sizeof counts[1], "%02d/31", pictures);
         EXPECT_GE(pictures, 3);
         EXPECT_TRUE(hasText(counts[0]));
-        EXPECT_TRUE(hasText(counts[1]));
+        EXPECT_TRUE(hasText(counts[1])) << "three pictures a character, a fourth for character 8";
         EXPECT_TRUE(hasText(c.playTime));
         profile->closeBtnCallback(nullptr, 0);
     }
+
+    // Every good ending: all pictures, none more (a stored level past the last counts its last).
+    for (int k = 0; k < 10; ++k) store->saveData("UNLOCKPIC_M_0" + std::to_string(k), k == 8 ? 4 : 3, true);
+    store->saveData("UNLOCKPIC_M_03", 9, true);
+    lm->showProfileLayer(true, -1);
+    EXPECT_TRUE(hasText("31/31"));
+    profile->closeBtnCallback(nullptr, 0);
 }
 
 TEST_F(ProfilePlayerTest, ResetRestartsEveryStoryAndClosesThePage) {

@@ -160,12 +160,16 @@ TEST_F(TalkListTest, TheListKeepsItsScrollPositionAcrossRebuilds) {
     EXPECT_NE(home->talkScroll(), list) << "a new list";
     EXPECT_NEAR(home->talkScroll()->getScrolledPercentVertical(), kept, 0.5f);
 
-    // Pulled past the top: remembered as 0 at most.
+    // Pulled past either end (before it springs back): remembered as 0 or 100.
     list = home->talkScroll();
     const engine::Rect b2 = list->getBoundingBox();
     app->drag(engine::Vec2(b2.getMidX(), b2.getMidY() + 200), engine::Vec2(b2.getMidX(), b2.getMidY() - 300), 8);
-    EXPECT_GE(home->talkScrollPercent(), 0.f);
-    EXPECT_LE(home->talkScrollPercent(), 100.f);
+    EXPECT_FLOAT_EQ(home->talkScrollPercent(), 0.f);
+    app->advance(1.0f);
+    list->jumpToBottom();
+    app->step();
+    app->drag(engine::Vec2(b2.getMidX(), b2.getMidY() - 300), engine::Vec2(b2.getMidX(), b2.getMidY() + 200), 8);
+    EXPECT_FLOAT_EQ(home->talkScrollPercent(), 100.f);
 }
 
 TEST(TalkListPreview, AMarkerIsCutButANameWithABarStaysWhole) {
@@ -234,8 +238,7 @@ TEST_F(TalkListTest, RowTapsOpenTheChatAndTheSideStoryOnceEach) {
 TEST_F(TalkListTest, OrderAndBadgesFollowTheStoriesAsTheyAdvance) {
     const int64_t t0 = now();
     store()->saveData("FirstPlayTime_F", std::to_string(t0), true);
-    store()->saveData("lastVideoTime", std::to_string(t0 + 100000), true);     // no offer row
-    store()->saveData("lastProfile2Time", std::to_string(t0 + 100000), true);  // no question
+    offersQuiet();
     startHome();
     auto at = [&](int64_t s) {
         app->advanceClock(t0 + s - now());

@@ -330,6 +330,63 @@ TEST_F(GiftLayerTest, ScriptEdgeCases) {
     playToClose();
 }
 
+// A viewer opened between the closing viewer's teardown and its close step: each opening's
+// own callback runs, once, and the second's only when its story closes.
+TEST_F(GiftLayerTest, EachClosingRunsTheCallbackItWasOpenedWith) {
+    store->saveData("reviewSee", 2, true);  // no review prompt over the second story
+    int firstClosed = 0;
+    lm->showGiftLayer(2, 3, true, [&](engine::Ref*) { ++firstClosed; }, false, false);
+    app->advance(1.1f);
+    viewer->closeBtnCallback(nullptr);
+    for (int i = 0; i < 200 && lm->isGiftLayer(); ++i) app->step();
+    ASSERT_FALSE(lm->isGiftLayer());
+    open(0, true);
+    ASSERT_TRUE(lm->isGiftLayer());
+    app->advance(0.1f);
+    EXPECT_EQ(firstClosed, 1) << "the first viewer's callback";
+    EXPECT_EQ(closed, 0) << "the second story is still on screen";
+    playToClose();
+    EXPECT_EQ(firstClosed, 1);
+    EXPECT_EQ(closed, 1);
+}
+
+// The skip button, like the tap area, waits for the first page.
+TEST_F(GiftLayerTest, SkipTakesNoTapBeforeTheFirstPage) {
+    store->saveData("UNLOCK_STILL_M_0", true, true);
+    open(0, true);
+    ASSERT_NE(viewer->getSkipButton(), nullptr);
+    app->advance(0.4f);
+    app->tapNode(viewer->getSkipButton());
+    EXPECT_FALSE(viewer->isClosing());
+    app->advance(0.7f);
+    EXPECT_EQ(viewer->getNowPage(), 0);
+    EXPECT_EQ(store->loadData("reviewSee", 0, true), 0);
+    app->tapNode(viewer->getSkipButton());
+    EXPECT_TRUE(viewer->isClosing());
+}
+
+TEST_F(GiftLayerTest, PagesThatMoveOnByThemselves) {
+    // "hidePic" as a changed picture's fade-in ends: the picture stays hidden.
+    useScripts("(changePic_01_02)|(hidePic)|Text|", "x|");
+    open(0, true);
+    app->advance(2.0f);
+    EXPECT_EQ(text(), "Text");
+    EXPECT_EQ(viewer->getPictureSprite()->getOpacity(), 0);
+    playToClose();
+
+    // Any number of them in a row.
+    std::string many;
+    for (int i = 0; i < 10000; ++i) many += i % 2 ? "(hidePic)|" : "(fallDown)|";
+    useScripts(many + "End|", "x|");
+    closed = 0;
+    open(0, true);
+    app->advance(1.1f);
+    EXPECT_EQ(viewer->getNowPage(), 10000);
+    EXPECT_EQ(text(), "End");
+    playToClose();
+    EXPECT_EQ(closed, 1);
+}
+
 TEST_F(GiftLayerTest, UnlockCommandStoresItsWord) {
     useScripts("(UNLOCK_FULLNAME_4)Welcome|", "x|");
     open(0, true);
@@ -356,7 +413,21 @@ TEST_F(GiftLayerTest, ScreenshotMidPage) {
     app->advance(1.7f);
     tapPage();
     app->advance(0.2f);
-    EXPECT_FALSE(screenshot("story_viewer", "still_page1").empty());
+    ASSERT_FALSE(screenshot("story_viewer", "still_page1").empty());
+    // What the player sees: the picture in the middle of the screen, and the page's text drawn
+    // light on the dark window where its label stands.
+    engine::Image* shot = lastShot.get();
+    const engine::Color4B middle = shot->pixelAt(320, 480);
+    EXPECT_GT(middle.r + middle.g + middle.b, 120) << "the picture shows";
+    engine::Label* label = viewer->getTextLabel();
+    const engine::Vec2 top = label->convertToWorldSpace(engine::Vec2(0, label->getContentSize().height));
+    int light = 0;
+    for (int y = static_cast<int>(960 - top.y); y < 960 - top.y + 40; ++y)
+        for (int x = static_cast<int>(top.x); x < 400; ++x) {
+            const engine::Color4B p = shot->pixelAt(x, y);
+            light += p.r > 200 && p.g > 200 && p.b > 200;
+        }
+    EXPECT_GT(light, 100) << "the first line of the page's text";
 }
 
 // Every still and ending of the demo, in every language, plays to its close by taps.

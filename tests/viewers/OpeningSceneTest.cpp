@@ -286,6 +286,51 @@ TEST_F(OpeningSceneTest, ReplayFromTheAlbumSkipsAndKeepsTheName) {
     resetOverlayScreens();
 }
 
+TEST_F(OpeningSceneTest, OneTapMovesOnePage) {
+    setLanguage(LocaleManager::kEnglish);
+    auto play = [this](const std::string& script) {
+        ASSERT_TRUE(app->makeFile("locale/localized_en.json", "{\"OPENING\": \"" + script + "\"}"));
+        LocaleManager::getInstance()->reload();
+        startFirstWatch();
+        app->advance(1.1f);
+        ASSERT_TRUE(tapOn());
+    };
+
+    // A changed picture with text moves on by itself: a tap just before it does counts for
+    // nothing.
+    play("A|(changePic3)Look|B|C|D|");
+    tapPage();
+    EXPECT_EQ(op->getNowPage(), 1);
+    app->advance(0.55f);
+    tapPage();
+    app->advance(0.1f);
+    EXPECT_EQ(op->getNowPage(), 2);
+    app->advance(0.55f);
+    EXPECT_EQ(text(), "B");
+
+    // An empty page without a command waits for its tap.
+    play("A||B|");
+    tapPage();
+    EXPECT_EQ(op->getNowPage(), 1);
+    app->advance(0.55f);
+    EXPECT_TRUE(tapOn());
+    EXPECT_TRUE(op->getNextIndicator()->isVisible());
+    tapPage();
+    app->advance(0.55f);
+    EXPECT_EQ(op->getNowPage(), 2);
+    EXPECT_EQ(text(), "B");
+
+    // Pages that move on by themselves come in any number.
+    std::string many;
+    for (int i = 0; i < 10000; ++i) many += "(hidePic)|";
+    play("A|" + many + "End|");
+    tapPage();
+    EXPECT_EQ(op->getNowPage(), 10001);
+    app->advance(0.55f);
+    EXPECT_EQ(text(), "End");
+    resetOverlayScreens();
+}
+
 TEST_F(OpeningSceneTest, AMissingScriptEndsThePrologue) {
     setLanguage(LocaleManager::kEnglish);
     ASSERT_TRUE(app->makeFile("locale/localized_en.json", "{}"));

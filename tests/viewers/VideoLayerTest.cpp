@@ -173,6 +173,24 @@ TEST_F(VideoLayerTest, HostileNamesAreOnlyText) {
     }
 }
 
+// An empty page waits for its tap; pages that move on by themselves may come in any number.
+TEST_F(VideoLayerTest, EmptyPagesWaitAndSelfStepsRunInTurn) {
+    std::string many;
+    for (int i = 0; i < 10000; ++i) many += i % 2 ? "(hidePic)|" : "(changePic_01_02)|";
+    ASSERT_TRUE(app->makeFile("locale/localized_en.json",
+                              "{\"VIDEO\": [[[\"A||B|\", \"" + many + "End|\"]]]}"));
+    LocaleManager::getInstance()->reload();
+    engine::Node* parent = engine::Node::create();
+    scene->addChild(parent);
+    lm->showVideoLayer(0, 0, parent, 2);
+    EXPECT_EQ(playToClose(), (std::vector<std::string>{"A", "", "B"}));
+    EXPECT_FALSE(lm->isVideoLayer());
+
+    lm->showVideoLayer(0, 1, parent, 2);
+    EXPECT_EQ(playToClose(), std::vector<std::string>{"End"});
+    EXPECT_FALSE(lm->isVideoLayer());
+}
+
 class VideoLayerAllVideos : public VideoLayerTest, public testing::WithParamInterface<int> {};
 
 TEST_P(VideoLayerAllVideos, EveryVideoPlaysToItsClose) {

@@ -46,6 +46,7 @@ protected:
     virtual bool withOverlayScreens() const { return true; }
 
     void TearDown() override {
+        lastShot = nullptr;
         screenshotRenderer.reset();
         app->useRenderer(nullptr);
         resetOverlayScreens();
@@ -75,6 +76,7 @@ protected:
         app->step();
         engine::RefPtr<engine::Image> img(screenshotRenderer->readFramePixels());
         app->useRenderer(nullptr);
+        lastShot = img;
         if (!img) return std::string();
         const std::filesystem::path dir = std::filesystem::current_path() / "screenshots" / folder;
         std::filesystem::create_directories(dir);
@@ -104,4 +106,6 @@ protected:
     engine::Scene* scene = nullptr;
     MainLayer* home = nullptr;
     std::unique_ptr<engine::SdlRenderer> screenshotRenderer;
+    // The frame the last screenshot drew.
+    engine::RefPtr<engine::Image> lastShot;
 };
