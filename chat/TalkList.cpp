@@ -87,8 +87,11 @@ void TalkLayer::setupScrollView(bool rebuild) {
         _lastBuildPasses = pass;
         const int pictures = _data->getUnlockNum(_chara);
         const int icons = _data->getIconNum(_chara);
-        const float assumedT = listContentHeight();
         const int total = buildListPass();
+        // The content height the rows were just placed against: the pass sets it before its
+        // first row, so it is read after the pass (before it, the list may still hold the
+        // height of an earlier opening, or none at all on a fresh list).
+        const float assumedT = listContentHeight();
         _iconPath.clear();
         if (total == _cachedListHeight) break;
         _cachedListHeight = total;
