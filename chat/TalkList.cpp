@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Text.h"
 #include "engine/scene/ImageCache.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Texture.h"
 #include "engine/scene/Sprite.h"
@@ -150,6 +151,7 @@ int TalkLayer::buildListPass() {
     if (answered == 0) {
         if (engine::Sprite* endHeart = _endHeart.get()) endHeart->setVisible(false);
         if (engine::Sprite* frame = _heartFrame.get()) frame->setVisible(true);
+        if (engine::Label* figure = _meterLabel.get()) figure->setVisible(true);
         if (engine::ProgressTimer* meter = _meter.get()) {
             meter->setVisible(true);
             if (meter->getNumberOfRunningActions() == 0)
