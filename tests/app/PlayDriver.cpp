@@ -24,6 +24,7 @@
 #include "viewers/CompleteLayer.h"
 #include "viewers/GiftLayer.h"
 #include "viewers/OpeningScene.h"
+#include "viewers/VideoLayer.h"
 #include "home/ProfileLayer.h"
 #include "framework/DataManager.h"
 #include "story/GameDataManager.h"
@@ -381,6 +382,17 @@ engine::Node* shownDialog() {
 bool giftShowing() { return LayerManager::getInstance()->isGiftLayer(); }
 bool videoShowing() { return LayerManager::getInstance()->isVideoLayer(); }
 
+// Whether the full-screen player on screen shows its page: the video player once its curtain
+// is open and its text is up; the story viewer from its fade-in on.
+bool playerPageShown() {
+    if (!videoShowing()) return true;
+    VideoLayer* video = LayerManager::getInstance()->videoLayer();
+    engine::LayerColor* curtain = video->getCurtain();
+    engine::Label* text = video->getTextLabel();
+    const bool open = !curtain || !curtain->isVisibleInTree() || curtain->getDisplayedOpacity() == 0;
+    return open && text && text->isVisibleInTree() && text->getDisplayedOpacity() > 0 && !text->getString().empty();
+}
+
 }  // namespace
 
 bool Player::dialogShown() { return shownDialog() != nullptr; }
@@ -391,7 +403,13 @@ bool Player::dismissPrompts() {
     // The completion screen: opened from the album it has a back button; its first showing
     // plays its reveal and closes by itself.
     for (int t = 0; t < 40 && lm->isCompleteLayer(); ++t) {
-        if (t == 0) _hands.reached("The completion screen");
+        if (t == 0) {
+            // Its reveal comes through a white flash of a few seconds: the picture waits for
+            // the screen itself.
+            _hands.wait(4.2f);
+            if (!lm->isCompleteLayer()) break;
+            _hands.reached("The completion screen");
+        }
         engine::Node* root = lm->completeLayer()->getRootNode();
         engine::Node* back = root ? engine::findByPicture(root, "talk/btn_back.png") : nullptr;
         if (back && back->isVisibleInTree()) tapNode(back);
@@ -441,7 +459,10 @@ bool Player::tapThroughPlayer(bool (*showing)(), const char* what) {
     for (int page = 0; page < 200 && showing(); ++page) {
         if (page == 0) {
             // The players fade in over their first second: the picture waits for the page.
+            // The video player opens its curtain later, and its first text comes after: the
+            // picture waits until the text is up.
             _hands.wait(1.5f);
+            for (int step = 0; step < 20 && showing() && !playerPageShown(); ++step) _hands.wait(0.25f);
             if (!showing()) break;
             _hands.reached(std::string("The ") + what);
         }
@@ -662,10 +683,11 @@ bool Player::unlockSideStory() {
             under += "\n  " + engine::describeNode(n);
         return fail("the side-story screen did not open on a tap at " + engine::describeNode(row) + "; under the tap:" + under);
     }
-    _hands.reached("The side-story screen");
-    // The all-complete pop-up may come up over it, a little after the last completion screen.
+    // The all-complete pop-up may come up over it, a little after the last completion screen:
+    // it is pictured and closed first, so the screen's own picture shows the screen.
     _hands.wait(1.0f);
     dismissPrompts();
+    _hands.reached("The side-story screen");
     engine::Node* root = lm->profile2Layer()->rootNode.get();
     std::vector<engine::Node*> cards = engine::findAll(root, [](engine::Node* n) {
         return n->isVisibleInTree() && n->describePicture().find("TL/frame_tl_movie.png") != std::string::npos;
