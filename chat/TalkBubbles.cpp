@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "chat/BubbleName.h"
 #include "chat/TalkLayer.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
@@ -151,12 +152,8 @@ int TalkLayer::createQuestion(int row, int y, const std::string& body) {
             label->setPosition(engine::Vec2(rp.x + rootW * rootScaleX * 0.5f + 10, rp.y));
             list->addChild(label, 0);
         }
-    if (engine::Label* name = engine::Label::createWithTTF(_charaName, _fontPath, 18)) {
-        name->setAnchorPoint(engine::Vec2(0, 1));
-        // The top cap sits at midH / 2 inside R, whose origin is its lower-left corner.
-        name->setPosition(engine::Vec2(iconPos.x + iconSize.width * 0.5f + 30, rp.y + midH * 0.5f + topH + 20));
-        list->addChild(name, 0);
-    }
+    // The top cap sits at midH / 2 inside R, whose origin is its lower-left corner.
+    chat::addBubbleName(list, _charaName, _fontPath, iconPos.x + iconSize.width * 0.5f + 30, rp.y + midH * 0.5f + topH);
 
     const int result = static_cast<int>(y + adv + midH * 0.5f + bottomH);
     return runBodyMarkers(entry.markers, result, true);
