@@ -241,11 +241,10 @@ int TalkLayer::createAnswer(int a, int y) {
         }
         if (TL) TL->setPosition(TL->getPosition() + engine::Vec2(-B / 4, 0));
         if (TR) TR->setPosition(TR->getPosition() + engine::Vec2(B / 4, 0));
-        if (textSize.height <= 50) {
-            if (M) M->setVisible(false);
-            if (BL) BL->setPosition(BL->getPosition() + engine::Vec2(-B / 4, midH));
-            if (BR) BR->setPosition(BR->getPosition() + engine::Vec2(B / 4, midH));
-        }
+        // The caps stay round the middle strip, as in a wide bubble: a one-line bubble is
+        // as high as its text and its margins, centred on it.
+        if (BL) BL->setPosition(BL->getPosition() + engine::Vec2(-B / 4, 0));
+        if (BR) BR->setPosition(BR->getPosition() + engine::Vec2(B / 4, 0));
         if (TR) N->addChild(TR, 0);
         if (BR) N->addChild(BR, 0);
     }
