@@ -15,7 +15,6 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/ScrollView.h"
-#include "framework/CommonFunction.h"
 #include "framework/DataManager.h"
 #include "game/Game.h"
 #include "home/MainLayer.h"
@@ -225,10 +224,9 @@ int TalkLayer::createAnswer(int a, int y) {
         text->setContentSize(textSize);
         const float B = textSize.width + 50;
         if (P) P->setScaleX(safeDiv(textSize.width + 50, P->getContentSize().width));
-        if (M) {
-            const float extra = CommonFunction::getInstance()->isTablet() ? 44.f : 46.f;
-            M->setScaleX(safeDiv(textSize.width + extra, M->getContentSize().width));
-        }
+        // The middle strip is as wide as the two cap halves, so that its side borders meet
+        // theirs.
+        if (M) M->setScaleX(safeDiv(B, M->getContentSize().width));
         if (TR) TR->setVisible(true);
         if (BR) BR->setVisible(true);
         // Each cap shows the half of its picture at its own edge, so that the narrowed
@@ -237,7 +235,9 @@ int TalkLayer::createAnswer(int a, int y) {
             if (!cap) continue;
             const engine::Size cs = cap->getTexture() ? cap->getContentSize() : engine::Size();
             const bool right = cap == TR || cap == BR;
-            cap->setTextureRect(engine::Rect(right ? cs.width - B * 0.5f : 0, 0, B * 0.5f, cs.height));
+            // A point more than half each, so the halves overlap and no gap shows between them.
+            const float half = std::min(cs.width, B * 0.5f + 1);
+            cap->setTextureRect(engine::Rect(right ? cs.width - half : 0, 0, half, cs.height));
         }
         if (TL) TL->setPosition(TL->getPosition() + engine::Vec2(-B / 4, 0));
         if (TR) TR->setPosition(TR->getPosition() + engine::Vec2(B / 4, 0));
