@@ -643,9 +643,9 @@ bool Player::dismissPrompts() {
     // plays its reveal and closes by itself.
     for (int t = 0; t < 40 && lm->isCompleteLayer(); ++t) {
         if (t == 0) {
-            // Its reveal comes through a white flash of a few seconds: the picture waits for
-            // the screen itself.
-            _hands.wait(4.2f);
+            // Its reveal comes through a white flash of a few seconds, and the side stories'
+            // one then lifts the character's lock: the picture waits for what it reveals.
+            _hands.wait(6.0f);
             if (!lm->isCompleteLayer()) break;
             _hands.reached("The completion screen");
         }
