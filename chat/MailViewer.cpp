@@ -176,6 +176,10 @@ void TalkLayer::setupMailNode(int k) {
         }
         if (Q) {
             Q->setPosition(qp);
+            // The tallest frame is drawn for five lines; each line more stretches it by the
+            // room the row gets for it, so the text stays inside its borders.
+            const float qh = Q->getContentSize().height;
+            if (count > 5 && qh > 0) Q->setScaleY((qh + 30.f * (count - 5)) / qh);
             L->addChild(Q, 0);
         }
         engine::Label* label = engine::Label::createWithSystemFont(lines[i].text, _fontPath, 22, area,

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "chat/BubbleName.h"
 #include "chat/Profile2Layer.h"
 #include "engine/base/Log.h"
 #include "engine/base/Text.h"
@@ -163,11 +164,8 @@ int Profile2Layer::buildQuestion(int kind, int y, const std::string& marker, con
     }
     list->addChild(rich, 0);
 
-    if (engine::Label* name = engine::Label::createWithTTF(_charaName, game_widgets::textFont(), 18)) {
-        name->setAnchorPoint(engine::Vec2(0.f, 1.f));
-        name->setPosition(engine::Vec2(iconPos.x + 30 + iconSize.width / 2, basePos.y + midH / 2 + topH + 20));
-        list->addChild(name, 0);
-    }
+    chat::addBubbleName(list, _charaName, game_widgets::textFont(), iconPos.x + 30 + iconSize.width / 2,
+                        basePos.y + midH / 2 + topH);
 
     int next = static_cast<int>(o + midH + bottomH);
 

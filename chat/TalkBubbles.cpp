@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "chat/BubbleName.h"
 #include "chat/TalkLayer.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
@@ -14,7 +15,6 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/ScrollView.h"
-#include "framework/CommonFunction.h"
 #include "framework/DataManager.h"
 #include "game/Game.h"
 #include "home/MainLayer.h"
@@ -152,12 +152,8 @@ int TalkLayer::createQuestion(int row, int y, const std::string& body) {
             label->setPosition(engine::Vec2(rp.x + rootW * rootScaleX * 0.5f + 10, rp.y));
             list->addChild(label, 0);
         }
-    if (engine::Label* name = engine::Label::createWithTTF(_charaName, _fontPath, 18)) {
-        name->setAnchorPoint(engine::Vec2(0, 1));
-        // The top cap sits at midH / 2 inside R, whose origin is its lower-left corner.
-        name->setPosition(engine::Vec2(iconPos.x + iconSize.width * 0.5f + 30, rp.y + midH * 0.5f + topH + 20));
-        list->addChild(name, 0);
-    }
+    // The top cap sits at midH / 2 inside R, whose origin is its lower-left corner.
+    chat::addBubbleName(list, _charaName, _fontPath, iconPos.x + iconSize.width * 0.5f + 30, rp.y + midH * 0.5f + topH);
 
     const int result = static_cast<int>(y + adv + midH * 0.5f + bottomH);
     return runBodyMarkers(entry.markers, result, true);
@@ -229,10 +225,9 @@ int TalkLayer::createAnswer(int a, int y) {
         text->setContentSize(textSize);
         const float B = textSize.width + 50;
         if (P) P->setScaleX(safeDiv(textSize.width + 50, P->getContentSize().width));
-        if (M) {
-            const float extra = CommonFunction::getInstance()->isTablet() ? 44.f : 46.f;
-            M->setScaleX(safeDiv(textSize.width + extra, M->getContentSize().width));
-        }
+        // The middle strip is as wide as the two cap halves, so that its side borders meet
+        // theirs.
+        if (M) M->setScaleX(safeDiv(B, M->getContentSize().width));
         if (TR) TR->setVisible(true);
         if (BR) BR->setVisible(true);
         // Each cap shows the half of its picture at its own edge, so that the narrowed
@@ -241,15 +236,16 @@ int TalkLayer::createAnswer(int a, int y) {
             if (!cap) continue;
             const engine::Size cs = cap->getTexture() ? cap->getContentSize() : engine::Size();
             const bool right = cap == TR || cap == BR;
-            cap->setTextureRect(engine::Rect(right ? cs.width - B * 0.5f : 0, 0, B * 0.5f, cs.height));
+            // A point more than half each, so the halves overlap and no gap shows between them.
+            const float half = std::min(cs.width, B * 0.5f + 1);
+            cap->setTextureRect(engine::Rect(right ? cs.width - half : 0, 0, half, cs.height));
         }
         if (TL) TL->setPosition(TL->getPosition() + engine::Vec2(-B / 4, 0));
         if (TR) TR->setPosition(TR->getPosition() + engine::Vec2(B / 4, 0));
-        if (textSize.height <= 50) {
-            if (M) M->setVisible(false);
-            if (BL) BL->setPosition(BL->getPosition() + engine::Vec2(-B / 4, midH));
-            if (BR) BR->setPosition(BR->getPosition() + engine::Vec2(B / 4, midH));
-        }
+        // The caps stay round the middle strip, as in a wide bubble: a one-line bubble is
+        // as high as its text and its margins, centred on it.
+        if (BL) BL->setPosition(BL->getPosition() + engine::Vec2(-B / 4, 0));
+        if (BR) BR->setPosition(BR->getPosition() + engine::Vec2(B / 4, 0));
         if (TR) N->addChild(TR, 0);
         if (BR) N->addChild(BR, 0);
     }

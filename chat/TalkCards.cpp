@@ -270,6 +270,8 @@ int TalkLayer::createEnd(int y) {
         if (engine::Sprite* endHeart = _endHeart.get()) endHeart->setVisible(true);
         if (engine::Sprite* frame = _heartFrame.get()) frame->setVisible(false);
         if (engine::ProgressTimer* meter = _meter.get()) meter->setVisible(false);
+        // The meter's figure goes with the meter, or it would show round the end heart.
+        if (engine::Label* figure = _meterLabel.get()) figure->setVisible(false);
     }
     if (!list) return y + 240;
     engine::ui::Button* card = game_widgets::makeButton("TL/end_frame.png", "TL/end_frame.png", "",

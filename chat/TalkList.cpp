@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Text.h"
 #include "engine/scene/ImageCache.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Texture.h"
 #include "engine/scene/Sprite.h"
@@ -74,8 +75,11 @@ void TalkLayer::setupScrollView(bool rebuild) {
         _lastBuildPasses = pass;
         const int pictures = _data->getUnlockNum(_chara);
         const int icons = _data->getIconNum(_chara);
-        const float assumedT = listContentHeight();
         const int total = buildListPass();
+        // The content height the rows were just placed against: the pass sets it before its
+        // first row, so it is read after the pass (before it, the list may still hold the
+        // height of an earlier opening, or none at all on a fresh list).
+        const float assumedT = listContentHeight();
         _iconPath.clear();
         if (total == _cachedListHeight) break;
         _cachedListHeight = total;
@@ -134,6 +138,7 @@ int TalkLayer::buildListPass() {
     if (answered == 0) {
         if (engine::Sprite* endHeart = _endHeart.get()) endHeart->setVisible(false);
         if (engine::Sprite* frame = _heartFrame.get()) frame->setVisible(true);
+        if (engine::Label* figure = _meterLabel.get()) figure->setVisible(true);
         if (engine::ProgressTimer* meter = _meter.get()) {
             meter->setVisible(true);
             if (meter->getNumberOfRunningActions() == 0)

@@ -1,4 +1,6 @@
 // The hub's yes/no dialogs: the in-game one built from nodes, and the native one.
+#include <algorithm>
+
 #include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
@@ -10,6 +12,8 @@
 namespace {
 const engine::Color4B kBlack(0, 0, 0, 255);
 const engine::Color4B kAnswerBlue(29, 202, 255, 255);
+// Room the message keeps from each side edge of the panel.
+constexpr float kMessageMargin = 30;
 }  // namespace
 
 void Game::coverBtnCallback(engine::Ref*) {}
@@ -49,9 +53,12 @@ void Game::showYNDialog(engine::Node* parent, std::string title, std::string mes
         dialog->addChild(titleLabel, 10);
     }
 
+    // A message wider than the panel wraps inside it rather than running over its edges.
+    const float messageWidth = std::max(0.f, pBox.width - 2 * kMessageMargin);
     engine::Label* messageLabel = nullptr;
     if (!title.empty()) {
         messageLabel = engine::Label::createWithTTF(message, font, 20);
+        if (messageLabel) messageLabel->setMaxLineWidth(messageWidth);
         if (messageLabel && titleLabel) {
             const float mh = messageLabel->getContentSize().height;
             const engine::Vec2 tp = titleLabel->getPosition();
@@ -61,6 +68,7 @@ void Game::showYNDialog(engine::Node* parent, std::string title, std::string mes
     } else {
         messageLabel = engine::Label::createWithTTF(message, font, 26);
         if (messageLabel) {
+            messageLabel->setMaxLineWidth(messageWidth);
             messageLabel->setLineHeight(30);
             messageLabel->setPosition(engine::Vec2(pp.x, static_cast<float>(pp.y + pSize.height * 0.2)));
         }

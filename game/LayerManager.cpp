@@ -1,5 +1,6 @@
 #include "game/LayerManager.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "chat/Profile2Layer.h"
@@ -272,13 +273,21 @@ void LayerManager::setupReview(int step) {
     close->setPosition(engine::Vec2(pp.x + ps.width * 0.5f - 20, pp.y + ps.height * 0.5f - 20));
     review->addChild(close);
 
+    // The answer buttons stand on one row inside the panel's lower edge, the question above
+    // them.
+    constexpr float kInset = 24;
+    float rowTop = pp.y - ps.height * 0.5f + kInset;
+    auto answerRowY = [&](float buttonHeight) {
+        rowTop = std::max(rowTop, pp.y - ps.height * 0.5f + kInset + buttonHeight);
+        return pp.y - ps.height * 0.5f + kInset + buttonHeight * 0.5f;
+    };
     const std::string lang = game_widgets::languageFolder();
     if (step == 0) {
         engine::Node* yes = game_widgets::makeButton(lang + "evaluation/btn_valuation_yes_on.png",
                                                      lang + "evaluation/btn_valuation_yes_off.png", "", answer(0));
         if (yes) {
             const engine::Size ys = yes->getContentSize();
-            yes->setPosition(engine::Vec2(pp.x - ys.width * 0.5f, pp.y - ps.height * 0.5f - ys.height * 0.5f));
+            yes->setPosition(engine::Vec2(pp.x - ys.width * 0.5f, answerRowY(ys.height)));
             review->addChild(yes);
             if (engine::Node* no = game_widgets::makeButton(lang + "evaluation/btn_valuation_no_on.png",
                                                             lang + "evaluation/btn_valuation_no_off.png", "",
@@ -294,7 +303,7 @@ void LayerManager::setupReview(int step) {
             lang + (rate ? "evaluation/btn_valuation_off.png" : "evaluation/btn_valuation_review_off.png"), "",
             answer(rate ? 2 : 3));
         if (b) {
-            b->setPosition(engine::Vec2(pp.x, pp.y - ps.height * 0.5f - b->getContentSize().height * 0.5f));
+            b->setPosition(engine::Vec2(pp.x, answerRowY(b->getContentSize().height)));
             review->addChild(b);
         }
     }
@@ -304,9 +313,10 @@ void LayerManager::setupReview(int step) {
     if (label) {
         label->setHorizontalAlignment(engine::TextHAlignment::Left);
         label->setVerticalAlignment(engine::TextVAlignment::Top);
+        label->setMaxLineWidth(ps.width - 4 * kInset);
         label->setAnchorPoint(engine::Vec2(0.5f, 0.f));
         label->setTextColor(engine::Color4B(0, 0, 0, 255));
-        label->setPosition(engine::Vec2(pp.x, pp.y - ps.height * 0.5f + 30));
+        label->setPosition(engine::Vec2(pp.x, rowTop + kInset));
         review->addChild(label, 3009);
     }
 }

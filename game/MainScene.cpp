@@ -63,6 +63,7 @@ void MainScene::setupAlertNode() {
         title->setAnchorPoint(engine::Vec2(0, 0.5f));
         title->setPosition(engine::Vec2(fp.x - fs.width * 0.5f + 70, fp.y + title->getContentSize().height - 5));
         _alertNode->addChild(title);
+        _alertTitle = title;
     }
     _alertMessage = engine::Label::createWithTTF(locale->getString("FIRST_MESSAGE_NOTI", ""), font, 26);
     if (_alertMessage) {
@@ -78,6 +79,11 @@ void MainScene::setupAlertNode() {
 void MainScene::showAlert(const std::string& message) {
     if (_alertShowing || !_alertNode) return;
     _alertShowing = true;
+    // The texts follow a language changed since the banner was made.
+    if (_alertTitle) {
+        _alertTitle->setTTFFont(game_widgets::textFont(), 25);
+        _alertTitle->setString(LocaleManager::getInstance()->getString("TEXT_APP_NAME_ANDROID", ""));
+    }
     if (_alertMessage) {
         _alertMessage->setTTFFont(game_widgets::textFont(), 26);
         _alertMessage->setString(message);

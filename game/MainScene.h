@@ -32,6 +32,7 @@ public:
     bool isAlertShowing() const { return _alertShowing; }
     engine::Node* alertNode() const { return _alertNode; }
     engine::Label* alertMessage() const { return _alertMessage; }
+    engine::Label* alertTitle() const { return _alertTitle; }
 
 protected:
     MainScene() = default;
@@ -44,5 +45,6 @@ protected:
     engine::Node* _alertNode = nullptr;
     engine::Sprite* _alertFrame = nullptr;
     engine::Label* _alertMessage = nullptr;
+    engine::Label* _alertTitle = nullptr;
     bool _alertShowing = false;
 };

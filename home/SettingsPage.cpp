@@ -65,6 +65,11 @@ float keepOnScreen(float centreX, float width) {
 }
 
 float heightOf(const engine::Node* n) { return n ? n->getContentSize().height : 0; }
+// A switch row: the switch with some room above and below, so it stays between the row's lines.
+float rowHeight(const engine::Node* toggle) {
+    constexpr float kRowPadding = 10;
+    return heightOf(toggle) + 2 * kRowPadding;
+}
 float widthOf(const engine::Node* n) { return n ? n->getContentSize().width : 0; }
 
 }  // namespace
@@ -111,10 +116,10 @@ void MainLayer::setupOtherNode() {
     auto boxHeight = [](const engine::Node* n) { return n ? n->getBoundingBox().size.height : 0.f; };
     float Hc = 0;
     if (!china) {
-        Hc = 3 * Bh + k * heightOf(strip) + heightOf(_pushButton) + heightOf(_seButton) + heightOf(frame) +
+        Hc = 3 * Bh + k * heightOf(strip) + rowHeight(_pushButton) + rowHeight(_seButton) + heightOf(frame) +
              heightOf(appsHeader) + 20 + 30 + (appButtons.empty() ? 0 : boxHeight(appButtons[0])) + 30 + 20;
     } else {
-        Hc = Bh + k * heightOf(strip) + heightOf(_pushButton) + heightOf(_seButton) + heightOf(frame) + 50 + 60;
+        Hc = Bh + k * heightOf(strip) + rowHeight(_pushButton) + rowHeight(_seButton) + heightOf(frame) + 50 + 60;
         for (size_t i = 0; i < appButtons.size() && i < 4; ++i) Hc += boxHeight(appButtons[i]);
     }
 
@@ -208,7 +213,10 @@ void MainLayer::setupOtherNode() {
     }
 
     // ---- notification row ----
-    engine::Vec2 pushTitleAt(55, stripY - heightOf(strip) / 2 - 5);
+    // The rows stand under the strip, one below the other, each as high as its switch and
+    // its room.
+    const float stripBottom = stripY - k * heightOf(strip) / 2;
+    engine::Vec2 pushTitleAt(55, stripBottom - rowHeight(_pushButton) / 2);
     if (engine::Sprite* t = engine::Sprite::create(_languagePrefix + "other/txt_other_push.png")) {
         const float w = t->getContentSize().width;
         pushTitleAt.x = keepOnScreen(w / 2 + 55 - (language != kJapanese ? w / 3 : 0), w);
@@ -222,13 +230,13 @@ void MainLayer::setupOtherNode() {
         view->addChild(_pushButton, 0);
         if (engine::Sprite* line = engine::Sprite::create("mypage/list_border.png")) {
             line->setScale(W, 2);
-            line->setPosition(engine::Vec2(cx, pushAt.y - heightOf(_pushButton) / 2));
+            line->setPosition(engine::Vec2(cx, pushAt.y - rowHeight(_pushButton) / 2));
             view->addChild(line, 0);
         }
     }
 
     // ---- sound row ----
-    engine::Vec2 soundTitleAt(55, pushAt.y - heightOf(_pushButton));
+    engine::Vec2 soundTitleAt(55, pushAt.y - rowHeight(_pushButton) / 2 - rowHeight(_seButton) / 2);
     if (engine::Sprite* t = engine::Sprite::create(_languagePrefix + "other/txt_other_sound.png")) {
         const float w = t->getContentSize().width;
         soundTitleAt.x = keepOnScreen(language != kJapanese ? 55 : w / 2 + 55, w);
@@ -267,10 +275,10 @@ void MainLayer::setupOtherNode() {
     }
 
     // ---- language ----
-    float belowFrame = seAt.y - heightOf(_seButton) / 2;
+    float belowFrame = seAt.y - rowHeight(_seButton) / 2;
     if (frame) {
         const engine::Size fs = frame->getContentSize();
-        frame->setPosition(engine::Vec2(cx, seAt.y - heightOf(_seButton) / 2 - fs.height / 2));
+        frame->setPosition(engine::Vec2(cx, belowFrame - fs.height / 2));
         view->addChild(frame, 0);
         belowFrame = frame->getPosition().y - fs.height / 2;
         if (engine::Sprite* t = engine::Sprite::create(_languagePrefix + "other/txt_other_language.png")) {

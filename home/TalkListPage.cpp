@@ -78,6 +78,9 @@ engine::Label* addRowText(engine::Node* parent, const engine::Label* title, cons
                                                                  engine::TextVAlignment::Top);
     if (!l) return nullptr;
     l->setTextColor(kGray);
+    // Two lines fill the box, not more: the font's own line height would push the second
+    // one onto the row's separator.
+    l->setLineHeight(box.height / 2);
     l->setAnchorPoint(engine::Vec2(0, 1));
     const engine::Vec2 tp = title ? title->getPosition() : engine::Vec2();
     l->setPosition(engine::Vec2(tp.x, tp.y - 10));

@@ -1,5 +1,7 @@
 #include "viewers/ConsentScene.h"
 
+#include <algorithm>
+
 #include "engine/director/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/Button.h"
@@ -36,18 +38,22 @@ void ConsentScene::createConsentForm() {
     addChild(title);
 
     engine::Label* reason = text("TEXT_CONSENT_WHY", 32, true);
+    engine::Label* question = text("TEXT_CONSENT_ASK", 40, true);
+    engine::Label* description = text("TEXT_CONSENT_DESC", 28, true);
+    // The texts share one left edge: where the widest of them, centred under the title,
+    // begins, so that each (wrapped at most as wide as the column) stays on the screen.
+    const float widest = std::max({reason->getContentSize().width, question->getContentSize().width,
+                                   description->getContentSize().width});
     reason->setAnchorPoint(engine::Vec2(0, 1));
-    reason->setPosition(engine::Vec2(title->getPositionX() - reason->getContentSize().width / 2,
+    reason->setPosition(engine::Vec2(title->getPositionX() - widest / 2,
                                      title->getPositionY() - 20 - title->getContentSize().height));
     addChild(reason);
 
-    engine::Label* question = text("TEXT_CONSENT_ASK", 40, true);
     question->setAnchorPoint(engine::Vec2(0, 1));
     question->setPosition(
         engine::Vec2(reason->getPositionX(), reason->getPositionY() - 20 - question->getContentSize().height));
     addChild(question);
 
-    engine::Label* description = text("TEXT_CONSENT_DESC", 28, true);
     description->setAnchorPoint(engine::Vec2(0, 1));
     description->setPosition(engine::Vec2(question->getPositionX(),
                                           question->getPositionY() - 20 - description->getContentSize().height));

@@ -219,11 +219,17 @@ TextLayout layoutText(std::string_view text, const TextLayoutParams& p) {
         while (visEnd > segStart && isBlank(cps[visEnd - 1].value)) --visEnd;
         size_t blanks = contentEnd - visEnd;
         float w = measureText(font, sub(segStart, visEnd));
+        // Whether the word still fits is decided on the line measured whole with it, as it
+        // will be drawn: the words' own widths, each rounded, add up short of the drawn line
+        // and would let it grow past the box it is broken for.
+        float joined = 0;
+        if (!line.empty && visEnd > segStart) joined = measureText(font, sub(line.start, visEnd));
 
-        if (!line.empty && maxWidth > 0 && line.full + w > maxWidth + kEpsilon) {
+        if (!line.empty && maxWidth > 0 && std::max(joined, line.full + w) > maxWidth + kEpsilon) {
             finish(line);
             line = Pending();
             line.start = segStart;
+            joined = 0;
         }
         if (line.empty && maxWidth > 0 && w > maxWidth + kEpsilon) {
             // A word longer than the width breaks between characters.
@@ -233,7 +239,9 @@ TextLayout layoutText(std::string_view text, const TextLayoutParams& p) {
                 float acc = 0;
                 while (k < visEnd) {
                     float cw = measureText(font, sub(k, k + 1));
-                    if (k > lineStart && acc + cw > maxWidth + kEpsilon) break;
+                    if (k > lineStart &&
+                        std::max(acc + cw, measureText(font, sub(lineStart, k + 1))) > maxWidth + kEpsilon)
+                        break;
                     acc += cw;
                     ++k;
                 }
@@ -255,7 +263,7 @@ TextLayout layoutText(std::string_view text, const TextLayoutParams& p) {
             }
         } else if (visEnd > segStart) {
             if (line.empty) line.start = segStart;
-            line.width = line.full + w;
+            line.width = joined > 0 ? joined : line.full + w;
             line.end = visEnd;
             line.empty = false;
             line.full = line.width + spaceWidth * static_cast<float>(blanks);

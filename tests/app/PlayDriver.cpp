@@ -21,9 +21,12 @@
 #include "home/MainLayer.h"
 #include "engine/platform/EffectPlayer.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/ClippingNode.h"
+#include "engine/testing/ScreenGeometry.h"
 #include "viewers/CompleteLayer.h"
 #include "viewers/GiftLayer.h"
 #include "viewers/OpeningScene.h"
+#include "viewers/VideoLayer.h"
 #include "home/ProfileLayer.h"
 #include "framework/DataManager.h"
 #include "story/GameDataManager.h"
@@ -74,6 +77,241 @@ void visitVisible(engine::Node* n, const std::function<void(engine::Node*, bool)
     for (engine::Node* c : n->getDrawnChildren()) visitVisible(c, f, unchecked, inUnchecked);
 }
 
+// ---- layout checks ----
+
+// Set when a chat or the side-story screen has just opened: the next check looks for its
+// newest row on view.
+bool gListJustOpened = false;
+
+struct TextBox {
+    engine::Node* node;
+    engine::Rect ink;         // the laid-out text on the screen
+    engine::Rect clip;        // the part of the screen the text can show in
+    bool clipped = false;     // drawn through a scroll view or a clipping node
+    bool moving = false;      // it or a node above it runs an action (slides in or out)
+    size_t order = 0;         // draw order
+};
+
+struct Cover {
+    engine::Node* node;
+    size_t order = 0;
+};
+
+std::string where(const engine::Rect& r) {
+    char b[96];
+    std::snprintf(b, sizeof b, "(%.0f,%.0f)-(%.0f,%.0f)", r.getMinX(), r.getMinY(), r.getMaxX(), r.getMaxY());
+    return b;
+}
+
+std::string shortText(const std::string& t) {
+    std::string s = t.size() > 40 ? t.substr(0, 40) + "..." : t;
+    for (char& c : s)
+        if (c == '\n') c = ' ';
+    return "\"" + s + "\"";
+}
+
+engine::Rect intersection(const engine::Rect& a, const engine::Rect& b) {
+    const float x0 = std::max(a.getMinX(), b.getMinX()), x1 = std::min(a.getMaxX(), b.getMaxX());
+    const float y0 = std::max(a.getMinY(), b.getMinY()), y1 = std::min(a.getMaxY(), b.getMaxY());
+    if (x1 <= x0 || y1 <= y0) return engine::Rect();
+    return engine::Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+float area(const engine::Rect& r) { return r.size.width * r.size.height; }
+
+// The laid-out text of a label in world space, and whether it fits its own box.
+engine::Rect labelInk(engine::Label* label, std::vector<std::string>& problems) {
+    const engine::TextLayout& layout = label->getLayout();
+    const engine::Size box = label->getContentSize();
+    const engine::Size dims = label->getDimensions();
+    if (layout.lines.empty()) return engine::worldBox(label);
+    float x0 = box.width, x1 = 0;
+    for (const engine::TextLine& l : layout.lines) {
+        if (l.width <= 0) continue;
+        x0 = std::min(x0, l.x);
+        x1 = std::max(x1, l.x + l.width);
+    }
+    if (x1 < x0) return engine::Rect();
+    const float h = layout.height;
+    constexpr float kSlack = 0.5f;
+    if (dims.width > 0 && (x1 - x0 > dims.width + kSlack || x0 < -kSlack || x1 > dims.width + kSlack))
+        problems.push_back("text wider than its box (" + std::to_string(static_cast<int>(x1 - x0)) + " in " +
+                           std::to_string(static_cast<int>(dims.width)) + "): " + shortText(label->getString()));
+    if (dims.height > 0 && h > dims.height + kSlack)
+        problems.push_back("text taller than its box (" + std::to_string(static_cast<int>(h)) + " in " +
+                           std::to_string(static_cast<int>(dims.height)) + "): " + shortText(label->getString()));
+    // Where the lines stand in the box: the box is the layout itself, or a fixed box the
+    // text stands in by its vertical alignment.
+    const float ox = (box.width - layout.width) * 0.5f;
+    float y0 = 0;
+    if (dims.height > 0) {
+        switch (label->getVerticalAlignment()) {
+            case engine::TextVAlignment::Top: y0 = box.height - h; break;
+            case engine::TextVAlignment::Center: y0 = (box.height - h) * 0.5f; break;
+            case engine::TextVAlignment::Bottom: y0 = 0; break;
+        }
+    } else {
+        y0 = (box.height - h) * 0.5f;
+    }
+    const engine::Vec2 a = label->convertToWorldSpace(engine::Vec2(ox + x0, y0));
+    const engine::Vec2 b = label->convertToWorldSpace(engine::Vec2(ox + x1, y0 + h));
+    return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+bool fullScreen(const engine::Rect& r, const engine::Rect& screen) {
+    return area(intersection(r, screen)) >= 0.9f * area(screen);
+}
+
+void collectLayout(engine::Node* n, const engine::Rect& screen, engine::Rect clip, bool clipped, bool moving,
+                   std::vector<TextBox>& texts, std::vector<Cover>& covers, std::vector<std::string>& problems,
+                   size_t& order) {
+    if (!n || !n->isVisible()) return;
+    ++order;
+    moving = moving || n->getNumberOfRunningActions() > 0;
+    if (n->getDisplayedOpacity() > 0) {
+        if (auto* label = dynamic_cast<engine::Label*>(n)) {
+            const std::string& t = label->getString();
+            if (t.find_first_not_of(" \n\t") != std::string::npos && label->getLabelType() != engine::Label::Type::CharMap) {
+                std::vector<std::string> own;
+                const engine::Rect ink = labelInk(label, own);
+                // A text scrolled out of its list, or wholly off the screen, is not on view.
+                if (area(intersection(ink, clipped ? intersection(clip, screen) : screen)) > 0) {
+                    problems.insert(problems.end(), own.begin(), own.end());
+                    texts.push_back({n, ink, clip, clipped, moving, order});
+                }
+            }
+        } else if (!n->describePicture().empty() || dynamic_cast<engine::LayerColor*>(n)) {
+            const engine::Rect box = engine::worldBox(n);
+            if (area(intersection(box, clipped ? clip : screen)) > 0) covers.push_back({n, order});
+        }
+    }
+    if (auto* view = dynamic_cast<engine::ui::ScrollView*>(n)) {
+        clip = clipped ? intersection(clip, engine::viewArea(view)) : engine::viewArea(view);
+        clipped = true;
+    } else if (dynamic_cast<engine::ClippingNode*>(n)) {
+        clip = clipped ? intersection(clip, engine::worldBox(n)) : engine::worldBox(n);
+        clipped = true;
+    }
+    for (engine::Node* c : n->getDrawnChildren())
+        collectLayout(c, screen, clip, clipped, moving, texts, covers, problems, order);
+}
+
+bool isAncestor(const engine::Node* a, const engine::Node* b) {
+    for (const engine::Node* p = b ? b->getParent() : nullptr; p; p = p->getParent())
+        if (p == a) return true;
+    return false;
+}
+
+// The buttons and texts of a pop-up (a panel over a blackout) stand on its panel.
+void checkPanels(const std::vector<Cover>& covers, const engine::Rect& screen, std::vector<std::string>& problems) {
+    for (const Cover& c : covers) {
+        if (c.node->describePicture().find("blackout") == std::string::npos || !fullScreen(engine::worldBox(c.node), screen))
+            continue;
+        engine::Node* modal = c.node->getParent();
+        if (!modal) continue;
+        engine::Node* panel = nullptr;
+        float panelArea = 0;
+        for (engine::Node* k : modal->getChildren()) {
+            if (k == c.node || !k->isVisible() || dynamic_cast<engine::ui::Button*>(k) || k->describePicture().empty())
+                continue;
+            const engine::Rect b = engine::worldBox(k);
+            if (fullScreen(b, screen)) continue;
+            if (area(b) > panelArea) {
+                panel = k;
+                panelArea = area(b);
+            }
+        }
+        if (!panel) continue;
+        const engine::Rect pb = engine::worldBox(panel);
+        for (engine::Node* k : modal->getChildren()) {
+            auto* label = dynamic_cast<engine::Label*>(k);
+            if (label && label->isVisible() && !label->getString().empty()) {
+                std::vector<std::string> ignored;
+                const engine::Rect ink = labelInk(label, ignored);
+                if (area(ink) > 0 && area(intersection(ink, pb)) < area(ink) - 1)
+                    problems.push_back("text at " + where(ink) + " runs out of its panel at " + where(pb) + ": " +
+                                       shortText(label->getString()));
+                continue;
+            }
+            if (k == c.node || !k->isVisible() || !dynamic_cast<engine::ui::Button*>(k)) continue;
+            const engine::Rect b = engine::worldBox(k);
+            if (fullScreen(b, screen) || area(b) <= 0) continue;
+            const bool centreIn = pb.containsPoint(engine::Vec2(b.getMidX(), b.getMidY()));
+            if (!centreIn || area(intersection(b, pb)) < 0.75f * area(b))
+                problems.push_back("button " + k->describePicture() + " at " + where(b) + " outside its panel " +
+                                   panel->describePicture() + " at " + where(pb));
+        }
+    }
+}
+
+// The newest row of the chat or side-story screen on screen stands in its list's view.
+void checkNewestRow(std::vector<std::string>& problems) {
+    LayerManager* lm = LayerManager::getInstance();
+    engine::ui::ScrollView* view = nullptr;
+    engine::Node* rows = nullptr;
+    if (lm->isProfile2Layer()) {
+        view = lm->profile2Layer()->getList();
+        rows = view ? view->getInnerContainer() : nullptr;
+    } else if (lm->isTalkLayer()) {
+        view = lm->talkLayer()->getList();
+        rows = lm->talkLayer()->getListContent();
+    }
+    if (!view || !rows) return;
+    if (!engine::newestRowInView(view, rows)) {
+        engine::Node* row = engine::lowestRow(rows);
+        problems.push_back("the newest row " + (row ? engine::describeNode(row) : std::string("(none)")) + " at " +
+                           where(engine::worldBox(row)) + " is not in the list's view " +
+                           where(engine::viewArea(view)));
+    }
+}
+
+std::vector<std::string> layoutProblems(engine::Node* root) {
+    std::vector<std::string> problems;
+    engine::Director* d = engine::Director::getInstance();
+    const engine::Vec2 o = d->getVisibleOrigin();
+    const engine::Size vs = d->getVisibleSize();
+    const engine::Rect screen(o.x, o.y, vs.width, vs.height);
+    std::vector<TextBox> texts;
+    std::vector<Cover> covers;
+    size_t order = 0;
+    collectLayout(root, screen, screen, false, false, texts, covers, problems, order);
+    constexpr float kSlack = 1;
+    for (const TextBox& t : texts) {
+        // A text sliding in or out is left until it stands still.
+        if (t.clipped || t.moving) continue;
+        if (t.ink.getMinX() < screen.getMinX() - kSlack || t.ink.getMaxX() > screen.getMaxX() + kSlack ||
+            t.ink.getMinY() < screen.getMinY() - kSlack || t.ink.getMaxY() > screen.getMaxY() + kSlack)
+            problems.push_back("text leaves the screen at " + where(t.ink) + ": " + shortText(t.node->describeText()));
+    }
+    for (size_t i = 0; i < texts.size(); ++i) {
+        for (size_t j = i + 1; j < texts.size(); ++j) {
+            const TextBox& a = texts[i];
+            const TextBox& b = texts[j];
+            if (isAncestor(a.node, b.node) || isAncestor(b.node, a.node)) continue;
+            engine::Rect ia = a.clipped ? intersection(a.ink, a.clip) : a.ink;
+            engine::Rect ib = b.clipped ? intersection(b.ink, b.clip) : b.ink;
+            const engine::Rect both = intersection(ia, ib);
+            if (both.size.width <= 2 || both.size.height <= 2) continue;
+            // A picture drawn between the two over where they meet hides the lower one.
+            const size_t lo = std::min(a.order, b.order), hi = std::max(a.order, b.order);
+            if (std::any_of(covers.begin(), covers.end(), [&](const Cover& c) {
+                    if (c.order <= lo || c.order >= hi) return false;
+                    const engine::Rect cb = engine::worldBox(c.node);
+                    return area(intersection(cb, both)) >= 0.9f * area(both);
+                }))
+                continue;
+            problems.push_back("texts overlap at " + where(both) + ": " + shortText(a.node->describeText()) + " and " +
+                               shortText(b.node->describeText()));
+        }
+    }
+    checkPanels(covers, screen, problems);
+    if (gListJustOpened) {
+        gListJustOpened = false;
+        checkNewestRow(problems);
+    }
+    return problems;
+}
+
 }  // namespace
 
 std::vector<std::string> screenProblems(engine::Node* root, const engine::LogCapture& logs, size_t& logsSeen,
@@ -93,6 +331,7 @@ std::vector<std::string> screenProblems(engine::Node* root, const engine::LogCap
     for (size_t i = logsSeen; i < lines.size(); ++i)
         if (lines[i].find("no picture") != std::string::npos) problems.push_back("missing picture: " + lines[i]);
     logsSeen = lines.size();
+    for (std::string& p : layoutProblems(root)) problems.push_back(std::move(p));
     return problems;
 }
 
@@ -263,6 +502,7 @@ bool Player::openTalk(int chara) {
     // The chat slides in in 0.15 s.
     _hands.wait(0.4f);
     if (!LayerManager::getInstance()->isTalkLayer()) return fail("the chat did not open");
+    gListJustOpened = true;
     return true;
 }
 
@@ -405,6 +645,17 @@ engine::Node* shownDialog() {
 bool giftShowing() { return LayerManager::getInstance()->isGiftLayer(); }
 bool videoShowing() { return LayerManager::getInstance()->isVideoLayer(); }
 
+// Whether the full-screen player on screen shows its page: the video player once its curtain
+// is open and its text is up; the story viewer from its fade-in on.
+bool playerPageShown() {
+    if (!videoShowing()) return true;
+    VideoLayer* video = LayerManager::getInstance()->videoLayer();
+    engine::LayerColor* curtain = video->getCurtain();
+    engine::Label* text = video->getTextLabel();
+    const bool open = !curtain || !curtain->isVisibleInTree() || curtain->getDisplayedOpacity() == 0;
+    return open && text && text->isVisibleInTree() && text->getDisplayedOpacity() > 0 && !text->getString().empty();
+}
+
 }  // namespace
 
 bool Player::dialogShown() { return shownDialog() != nullptr; }
@@ -415,7 +666,13 @@ bool Player::dismissPrompts() {
     // The completion screen: opened from the album it has a back button; its first showing
     // plays its reveal and closes by itself.
     for (int t = 0; t < 40 && lm->isCompleteLayer(); ++t) {
-        if (t == 0) _hands.reached("The completion screen");
+        if (t == 0) {
+            // Its reveal comes through a white flash of a few seconds, and the side stories'
+            // one then lifts the character's lock: the picture waits for what it reveals.
+            _hands.wait(6.0f);
+            if (!lm->isCompleteLayer()) break;
+            _hands.reached("The completion screen");
+        }
         engine::Node* root = lm->completeLayer()->getRootNode();
         engine::Node* back = root ? engine::findByPicture(root, "talk/btn_back.png") : nullptr;
         if (back && back->isVisibleInTree()) tapNode(back);
@@ -465,7 +722,10 @@ bool Player::tapThroughPlayer(bool (*showing)(), const char* what) {
     for (int page = 0; page < 200 && showing(); ++page) {
         if (page == 0) {
             // The players fade in over their first second: the picture waits for the page.
+            // The video player opens its curtain later, and its first text comes after: the
+            // picture waits until the text is up.
             _hands.wait(1.5f);
+            for (int step = 0; step < 20 && showing() && !playerPageShown(); ++step) _hands.wait(0.25f);
             if (!showing()) break;
             _hands.reached(std::string("The ") + what);
         }
@@ -686,10 +946,12 @@ bool Player::unlockSideStory() {
             under += "\n  " + engine::describeNode(n);
         return fail("the side-story screen did not open on a tap at " + engine::describeNode(row) + "; under the tap:" + under);
     }
-    _hands.reached("The side-story screen");
-    // The all-complete pop-up may come up over it, a little after the last completion screen.
+    // The all-complete pop-up may come up over it, a little after the last completion screen:
+    // it is pictured and closed first, so the screen's own picture shows the screen.
     _hands.wait(1.0f);
     dismissPrompts();
+    gListJustOpened = true;
+    _hands.reached("The side-story screen");
     engine::Node* root = lm->profile2Layer()->rootNode.get();
     std::vector<engine::Node*> cards = engine::findAll(root, [](engine::Node* n) {
         return n->isVisibleInTree() && n->describePicture().find("TL/frame_tl_movie.png") != std::string::npos;

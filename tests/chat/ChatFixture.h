@@ -55,11 +55,7 @@ protected:
         DataManager::getInstance()->resetLocalSaveKey();
         LocaleManager::getInstance()->reload();
         applyScreenMetrics();
-        DataManager* store = DataManager::getInstance();
-        store->saveData("gender", playerGender, true);
-        store->saveData("myname", playerName, true);
-        const std::string letter = playerGender == "F" ? "F" : playerGender;
-        store->saveData("FirstPlayTime_" + letter, std::to_string(kEpoch - 100000), true);
+        seedPlayer(playerGender);
         GameDataManager::resetInstance();
         lm = LayerManager::getInstance();
         scene = app->runEmptyScene();
@@ -73,6 +69,14 @@ protected:
             },
             "frame");
         app->step();
+    }
+
+    // The player the store holds: gender, name and the first play a day and more ago.
+    void seedPlayer(const std::string& playerGender) {
+        DataManager* store = DataManager::getInstance();
+        store->saveData("gender", playerGender, true);
+        store->saveData("myname", playerName, true);
+        store->saveData("FirstPlayTime_" + playerGender, std::to_string(kEpoch - 100000), true);
     }
 
     void stop() {

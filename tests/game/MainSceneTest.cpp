@@ -5,6 +5,7 @@
 #include "engine/scene/Scene.h"
 #include "framework/AudioManager.h"
 #include "framework/DataManager.h"
+#include "framework/LocaleManager.h"
 #include "home/MainLayer.h"
 #include "game/Game.h"
 #include "story/GameDataManager.h"
@@ -80,6 +81,21 @@ TEST_F(MainSceneTest, BannerMessageFollowsTheLanguageChangedLater) {
     DataManager::getInstance()->saveData("SelectLanguage", "sh", true);
     mainScene->showAlert("x");
     EXPECT_EQ(mainScene->alertMessage()->getFontName(), "fonts/GenSekiGothicTW-Regular.ttf");
+}
+
+TEST_F(MainSceneTest, BannerTitleFollowsTheTextLanguageChangedLater) {
+    LocaleManager* locale = LocaleManager::getInstance();
+    const int before = locale->getLanguage();
+    const int after = before == LocaleManager::kJapanese ? LocaleManager::kEnglish : LocaleManager::kJapanese;
+    const std::string oldTitle = locale->getString("TEXT_APP_NAME_ANDROID", "");
+    ASSERT_TRUE(locale->setLanguage(after));
+    const std::string newTitle = locale->getString("TEXT_APP_NAME_ANDROID", "");
+    ASSERT_NE(newTitle, oldTitle);
+    ASSERT_NE(mainScene->alertTitle(), nullptr);
+    EXPECT_EQ(mainScene->alertTitle()->getString(), oldTitle);
+    mainScene->showAlert("x");
+    EXPECT_EQ(mainScene->alertTitle()->getString(), newTitle);
+    locale->setLanguage(before);
 }
 
 TEST_F(MainSceneTest, OverlayHooksRunBeforeTheTimelinesAdvance) {

@@ -307,7 +307,13 @@ TEST_F(SettingsTest, MailAndRatingReachTheirPlaces) {
 
 TEST_F(SettingsTest, ARecommendedAppOpensInstalledOrItsPage) {
     openSettings();
-    app->tapNode(engine::findByPicture(page(), "other/recommend_app_01.png"));
+    engine::Node* appButton = engine::findByPicture(page(), "other/recommend_app_01.png");
+    ASSERT_NE(appButton, nullptr);
+    // The apps stand at the foot of the page: the player scrolls down to them.
+    for (engine::Node* n = appButton->getParent(); n; n = n->getParent())
+        if (auto* view = dynamic_cast<engine::ui::ScrollView*>(n)) view->jumpToPercentVertical(100);
+    app->step();
+    app->tapNode(appButton);
     ASSERT_EQ(app->device().openedUrls().size(), 1u);
     EXPECT_EQ(app->device().openedUrls().front(), engine::settings().getString("recommendedApps.global.0.url", ""));
 }

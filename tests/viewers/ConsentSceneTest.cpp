@@ -5,6 +5,7 @@
 
 #include "engine/director/Director.h"
 #include "engine/scene/Label.h"
+#include "engine/testing/ScreenGeometry.h"
 #include "engine/testing/TreeQuery.h"
 #include "framework/CommonFunction.h"
 #include "viewers/ConsentScene.h"
@@ -46,8 +47,13 @@ TEST_F(ConsentSceneTest, EitherAnswerIsStoredToldAndClosesTheForm) {
         engine::Node* title = engine::findByText(form, "Chat Story Demo");
         ASSERT_NE(title, nullptr);
         EXPECT_FLOAT_EQ(title->getPositionY(), Game::SCREEN_SAFE_TOP - 50);
-        for (engine::Node* n : form->getChildren())
+        for (engine::Node* n : form->getChildren()) {
             EXPECT_LE(n->getContentSize().width, 0.8f * Game::SCREEN_SIZE.width + 0.5f) << n->describeText();
+            // No text is cut: each stands wholly on the screen.
+            const engine::Rect box = engine::worldBox(n);
+            EXPECT_GE(box.getMinX(), 0.f) << n->describeText();
+            EXPECT_LE(box.getMaxX(), Game::SCREEN_SIZE.width) << n->describeText();
+        }
         if (agree) EXPECT_FALSE(screenshot("consent", "form").empty());
 
         engine::Node* button = engine::findByText(form, agree ? "Yes" : "No");

@@ -273,3 +273,37 @@ TEST(LabelRasterTest, ALongLineIsAsWideAsItIsDrawnSoItsLastLetterIsNotCut) {
     EXPECT_FLOAT_EQ(layout.lines[0].width, font->width(text));
     EXPECT_GE(layout.width, font->width(text));
 }
+
+TEST(LabelRasterTest, NoFinishedLineMeasuresWiderThanTheWidthItWasBrokenFor) {
+    FontLibrary::instance().reset();
+    FontPtr font = FontLibrary::instance().font("fonts/GenSekiGothicTW-Regular.ttf", 16);
+    FontPtr ja = FontLibrary::instance().font("fonts/HiraPro W3.otf", 24);
+    ASSERT_NE(font->ttf(), nullptr);
+    ASSERT_NE(ja->ttf(), nullptr);
+    struct Case {
+        FontPtr font;
+        std::string text;
+    };
+    const Case cases[] = {
+        {font, "Watch a video to hear a secret"},
+        {font, "the club meets at the station at ten on Saturday. Bring a snack!"},
+        {font, "Supercalifragilisticexpialidocious"},  // one word broken between letters
+        {ja, "動画を見て、しばらく返信を2倍速にしますか？"},
+    };
+    for (const Case& c : cases) {
+        const float whole = c.font->width(c.text);
+        // Widths just short of a line that holds it all, where the words' summed widths
+        // still say it fits, and narrower ones.
+        for (float cut : {0.5f, 1.5f, 3.f, whole * 0.3f, whole * 0.55f}) {
+            TextLayoutParams p;
+            p.font = c.font;
+            p.maxWidth = whole - cut;
+            TextLayout layout = layoutText(c.text, p);
+            for (const TextLine& line : layout.lines) {
+                const std::string shown = c.text.substr(line.begin, line.end - line.begin);
+                EXPECT_LE(line.width, p.maxWidth + 0.01f) << c.text << " at " << p.maxWidth << ": " << shown;
+                EXPECT_FLOAT_EQ(line.width, c.font->width(shown)) << shown;
+            }
+        }
+    }
+}

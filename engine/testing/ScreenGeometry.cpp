@@ -1,0 +1,54 @@
+#include "engine/testing/ScreenGeometry.h"
+
+#include <algorithm>
+
+#include "engine/scene/Node.h"
+#include "engine/ui/ScrollView.h"
+
+namespace engine {
+
+Rect worldBox(const Node* node) {
+    if (!node) return Rect();
+    const Size& s = node->getContentSize();
+    const Vec2 corners[] = {node->convertToWorldSpace(Vec2(0, 0)), node->convertToWorldSpace(Vec2(s.width, 0)),
+                            node->convertToWorldSpace(Vec2(0, s.height)),
+                            node->convertToWorldSpace(Vec2(s.width, s.height))};
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const Vec2& c : corners) {
+        x0 = std::min(x0, c.x);
+        x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y);
+        y1 = std::max(y1, c.y);
+    }
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+Rect viewArea(const ui::ScrollView* view) { return worldBox(view); }
+
+Node* lowestRow(Node* rows) {
+    if (!rows) return nullptr;
+    Node* lowest = nullptr;
+    float lowestY = 0;
+    for (Node* row : rows->getChildren()) {
+        if (!row->isVisible()) continue;
+        const Rect box = worldBox(row);
+        if (box.size.width <= 0 || box.size.height <= 0) continue;
+        if (!lowest || box.getMinY() < lowestY) {
+            lowest = row;
+            lowestY = box.getMinY();
+        }
+    }
+    return lowest;
+}
+
+bool newestRowInView(const ui::ScrollView* view, Node* rows) {
+    Node* row = lowestRow(rows);
+    if (!view || !row) return false;
+    const Rect area = viewArea(view);
+    const Rect box = worldBox(row);
+    // Its lower edge is on view: the player sees where the list ends.
+    constexpr float kSlack = 2;
+    return box.getMinY() >= area.getMinY() - kSlack && box.getMinY() <= area.getMaxY() - kSlack;
+}
+
+}  // namespace engine
