@@ -70,9 +70,10 @@ protected:
 const char* const kSmall = R"({
   "nameTags": true,
   "fonts": {"ja": {"file": "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc", "index": 0}},
-  "characters": [{"color": "#E0607E", "initial": "R", "names": {"en": "Ren"}}, {"color": "#4CAF6A", "initial": "K"}],
+  "characters": [{"color": "#E0607E", "mark": "diamond", "names": {"en": "Ren"}}, {"color": "#4CAF6A", "mark": "drop"}],
   "pictures": [
     {"path": "a/dot.png", "size": [1, 1], "kind": "pixel", "color": "#102030"},
+    {"path": "a/dim.png", "size": [1, 1], "kind": "pixel", "color": "#000000", "alpha": 0.6},
     {"path": "a/card_%02d_%s.png", "vars": [[1, 2], ["off", "on"]], "size": [120, 60], "kind": "frame", "localized": true},
     {"path": "a/num.png", "size": [100, 20], "kind": "digits", "color": "#FFFFFF"},
     {"path": "a/bg.jpg", "size": [64, 48], "kind": "solid"},
@@ -111,6 +112,7 @@ TEST_F(Generator, BrokenManifestsFailWithTheReason) {
         {"bubble_part", R"({"path": "x.png", "size": [10, 10], "kind": "bubble"})", "part"},
         {"heart_style", R"({"path": "x.png", "size": [10, 10], "kind": "heart", "style": "spade"})", "heart style"},
         {"no_character", R"({"path": "x.png", "size": [10, 10], "kind": "portrait", "chara": 3})", "no character"},
+        {"close_outside", R"({"path": "x.png", "size": [50, 50], "kind": "card", "close": [30, 30, 60, 45]})", "inside the picture"},
     };
     for (const auto& c : cases) {
         std::string manifest = writeManifest(c.name, std::string(R"({"pictures": [)") + c.picture + R"(], "sounds": []})");
@@ -128,8 +130,8 @@ TEST_F(Generator, WritesEveryFileAndTheSameBytesTwice) {
     std::vector<std::string> files;
     for (const auto& e : fs::recursive_directory_iterator(dir + "/one"))
         if (e.is_regular_file()) files.push_back(fs::relative(e.path(), dir + "/one").string());
-    // 1 + 4 x 3 localized copies + 1 + 1 + 1 + 2 x 3 localized + 2 + 1 + 1 + 1 pictures, 2 sounds.
-    EXPECT_EQ(files.size(), 29u);
+    // 2 + 4 x 3 localized copies + 1 + 1 + 1 + 2 x 3 localized + 2 + 1 + 1 + 1 pictures, 2 sounds.
+    EXPECT_EQ(files.size(), 30u);
     for (const std::string& f : files) EXPECT_EQ(readFile(dir + "/one/" + f), readFile(dir + "/two/" + f)) << f;
     for (const char* f : {"a/card_01_off.png", "sh/a/card_02_on.png", "zh/a/card_01_on.png"}) EXPECT_TRUE(fileExists(dir + "/one/" + f)) << f;
 
@@ -143,6 +145,14 @@ TEST_F(Generator, WritesEveryFileAndTheSameBytesTwice) {
     EXPECT_EQ((std::vector<int>{px[0], px[1], px[2], px[3]}), (std::vector<int>{0x10, 0x20, 0x30, 255}));
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(dot);
+    // With an alpha it is a dimmer: its colour at that opacity.
+    SDL_Surface* dim = IMG_Load((dir + "/one/a/dim.png").c_str());
+    ASSERT_TRUE(dim);
+    SDL_Surface* dimRgba = SDL_ConvertSurfaceFormat(dim, SDL_PIXELFORMAT_RGBA32, 0);
+    ASSERT_TRUE(dimRgba);
+    EXPECT_EQ(static_cast<const Uint8*>(dimRgba->pixels)[3], 153);
+    SDL_FreeSurface(dimRgba);
+    SDL_FreeSurface(dim);
 
     // A digit atlas is transparent around its glyphs; a frame's inside is translucent.
     SDL_Surface* num = IMG_Load((dir + "/one/a/num.png").c_str());

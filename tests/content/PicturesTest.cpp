@@ -165,6 +165,19 @@ std::optional<Pixels> readPixels(const std::string& path) {
 
 int colourDistance(Pixels::Rgba a, Pixels::Rgba b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 
+// The contrast ratio of two opaque colours (relative luminance, sRGB).
+double contrast(Pixels::Rgba a, Pixels::Rgba b) {
+    auto lum = [](Pixels::Rgba c) {
+        auto lin = [](int v) {
+            const double x = v / 255.0;
+            return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+    };
+    const double la = lum(a), lb = lum(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 
 }  // namespace
 
@@ -345,7 +358,9 @@ TEST(Pictures, EachKindShowsWhatItIs) {
         {"TL/TL_massage_ques.jpg", "TL/TL_massage_anser.png"},
         {"OP_tutrial/start/btn_language1_off.png", "OP_tutrial/start/btn_language1_on.png"},
         {"OP_tutrial/OP/btn_name_off.png", "OP_tutrial/OP/btn_name_on.png"},
-        {"sh/evaluation/btn_valuation_yes_off.png", "sh/evaluation/btn_valuation_yes_on.png"},
+        // The review prompt shows its "_on" pictures and presses them to "_off".
+        {"sh/evaluation/btn_valuation_yes_on.png", "sh/evaluation/btn_valuation_yes_off.png"},
+        {"evaluation/btn_valuation_review_on.png", "evaluation/btn_valuation_review_off.png"},
         {"zh/footer/btn_footer_talk_off.png", "zh/footer/btn_footer_talk_on.png"},
     };
     for (const auto& p : pairs)
@@ -384,10 +399,17 @@ TEST(Pictures, EachKindShowsWhatItIs) {
         EXPECT_LT(frame.at(40, 45).a, 128) << "the frame is open inside, so the meter shows through";
     }
 
-    // The pictures scaled to the screen are opaque: the covers must catch every tap.
-    for (const char* one : {"TL/bg.png", "mypage/bg_blackout.png", "mypage/list_border.png", "mypage/profile_frame_01.png", "other/bg.jpg",
-                            "other/line.jpg"})
+    // The pictures scaled to the screen are opaque, except the blackout: it is the dimmer under
+    // every dialog and viewer, a translucent black (never fully clear, so the covers made of
+    // it still catch every tap).
+    for (const char* one : {"TL/bg.png", "mypage/list_border.png", "mypage/profile_frame_01.png", "other/bg.jpg", "other/line.jpg"})
         EXPECT_EQ(load(one).at(0, 0).a, 255) << one;
+    {
+        const Pixels::Rgba dim = load("mypage/bg_blackout.png").at(0, 0);
+        EXPECT_EQ(dim.r + dim.g + dim.b, 0);
+        EXPECT_GE(dim.a, 100) << "dims what lies under a dialog";
+        EXPECT_LE(dim.a, 180) << "lets the screen under a dialog show through";
+    }
 
     // Backgrounds and bars: opaque vertical gradients.
     {
@@ -413,30 +435,37 @@ TEST(Pictures, EachKindShowsWhatItIs) {
         EXPECT_GT(colourDistance(a.at(30, 900), b.at(30, 900)), 30);
     }
 
-    // Cards: rounded, light inside; the dialog panel draws its two answer fields.
+    // Cards: rounded, light inside; the dialog panel draws its two answer fields dark, so that
+    // the game's light-blue answer labels read on them, with a divider between them.
     {
         const Pixels panel = load("TL/Profile_Question/frame_movie_play.png");
         EXPECT_EQ(panel.at(0, 0).a, 0);
         EXPECT_EQ(panel.at(260, 100).a, 255);
-        EXPECT_GT(panel.meanLuminance(), 220);
-        EXPECT_LT(panel.at(260, 260).r, panel.at(130, 260).r) << "divider between the answers";
+        const Pixels::Rgba body = panel.at(260, 100), field = panel.at(130, 260);
+        EXPECT_GT(0.299 * body.r + 0.587 * body.g + 0.114 * body.b, 240);
+        EXPECT_GE(contrast({29, 202, 255, 255}, field), 4.5) << "answer label on its field";
+        EXPECT_GT(panel.at(260, 260).r, field.r) << "divider between the answers";
     }
 
-    // Pictures under the game's white texts (titles, card texts, the monologue) are dark
-    // enough for them.
+    // Pictures under the game's own texts hold them at a readable contrast: body text 4.5:1,
+    // the small labels (names and times on the chat background) and the large header title 3:1.
+    const Pixels::Rgba white{255, 255, 255, 255}, ink{51, 51, 51, 255};
     const struct {
         const char* path;
         int x, y;
-    } underWhite[] = {
-        {"mypage/header_bg.png", 320, 50},       {"TL/mail/tl_mail_get_frame.png", 260, 60},
-        {"TL/clear_frame.png", 260, 110},        {"TL/end_frame.png", 260, 110},
-        {"TL/frame_tl_movie.png", 220, 55},      {"TL/monologu/frame_monologue.png", 220, 0},
-        {"TL/monologu/frame_monologue_top.png", 220, 15},
+        Pixels::Rgba text;
+        double least;
+    } under[] = {
+        {"mypage/header_bg.png", 320, 50, white, 3},          {"TL/bg.png", 0, 0, white, 3},
+        {"TL/mail/tl_mail_get_frame.png", 260, 60, white, 4.5}, {"TL/clear_frame.png", 260, 110, white, 4.5},
+        {"TL/end_frame.png", 260, 110, white, 4.5},            {"TL/monologu/frame_monologue.png", 220, 0, white, 4.5},
+        {"TL/monologu/frame_monologue_top.png", 220, 15, white, 4.5},
+        {"TL/frame_tl_movie.png", 220, 70, ink, 4.5},  // the side-story unlock card's text
     };
-    for (const auto& u : underWhite) {
+    for (const auto& u : under) {
         const Pixels::Rgba c = load(u.path).at(u.x, u.y);
         EXPECT_EQ(c.a, 255) << u.path;
-        EXPECT_LT(0.299 * c.r + 0.587 * c.g + 0.114 * c.b, 175) << u.path;
+        EXPECT_GE(contrast(c, u.text), u.least) << u.path;
     }
 
     // Localized pictures differ by the caption's language; one without words need not.
