@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <utility>
 
 #include "content/ContentPack.h"
+#include "content/PicturePixels.h"
 
 using namespace content;
 
@@ -120,49 +122,6 @@ std::string two(int v) {
     return buf;
 }
 
-// A picture of the pack read back as RGBA (origin top left).
-struct Pixels {
-    int w = 0, h = 0;
-    std::vector<uint8_t> px;
-    struct Rgba {
-        int r, g, b, a;
-    };
-    Rgba at(int x, int y) const {
-        const uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
-        return {p[0], p[1], p[2], p[3]};
-    }
-    // Mean luminance of the pixels that are at least half opaque.
-    double meanLuminance() const {
-        double sum = 0;
-        int n = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                Rgba c = at(x, y);
-                if (c.a < 128) continue;
-                sum += 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
-                ++n;
-            }
-        return n ? sum / n : 0;
-    }
-};
-
-std::optional<Pixels> readPixels(const std::string& path) {
-    SDL_Surface* s = IMG_Load(path.c_str());
-    if (!s) return std::nullopt;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(s);
-    if (!rgba) return std::nullopt;
-    Pixels out;
-    out.w = rgba->w;
-    out.h = rgba->h;
-    out.px.resize(static_cast<size_t>(out.w) * out.h * 4);
-    for (int y = 0; y < out.h; ++y)
-        std::memcpy(&out.px[static_cast<size_t>(y) * out.w * 4], static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch,
-                    static_cast<size_t>(out.w) * 4);
-    SDL_FreeSurface(rgba);
-    return out;
-}
-
 int colourDistance(Pixels::Rgba a, Pixels::Rgba b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 
 // The contrast ratio of two opaque colours (relative luminance, sRGB).
@@ -251,8 +210,16 @@ TEST(Pictures, LayoutSizesHold) {
                 auto s = size(one);
                 check(one, s.first == 1 && s.second == 1, "must be 1 x 1 (scaled by the screen size)");
             }
+            // The prologue's text box starts 60 under its picture; three lines of it must stay
+            // above the next-page arrow, 120 over the bottom of the 853-high tablet shape.
             for (const char* op : {"OP_tutrial/OP/bg_op_01.png", "OP_tutrial/OP/bg_op_02.png"})
-                check(op, size(op).second <= 700, "at most 700 high");
+                check(op, size(op).second <= 500, "at most 500 high");
+            // The player's wall, shown 640 wide, holds the avatar at its centre and the other
+            // avatars 80 over its bottom edge: between 720 and 840 high, both lie beside the
+            // statistics rows on the phone and on the tablet shape (176 shorter there).
+            auto wall = size("mypage/my_profile/profile_wall_player.png");
+            const float wallH = wall.first > 0 ? wall.second * 640.f / wall.first : 0;
+            check("mypage/my_profile/profile_wall_player.png", wallH >= 720 && wallH <= 840, "720 to 840 high at 640 wide");
             check("footer/footer_bg.png", size("footer/footer_bg.png").second == 185, "185 high");
             auto ques = size("TL/TL_massage_ques.jpg");
             check("TL/TL_massage_ques.jpg", ques.second >= 70, "at least 70 high");
@@ -301,7 +268,7 @@ TEST(Pictures, LayoutSizesHold) {
             for (const std::string& b : expand("other/btn_other_{twitter,review,mail,FB,moreApp}.png"))
                 for (const char* q : kPrefixes) check(q + b, size(q + b) == cell, "same size as the share cell");
         }
-        check(p + "OP_tutrial/OP/bg_op_03.png", size(p + "OP_tutrial/OP/bg_op_03.png").second <= 700, "at most 700 high");
+        check(p + "OP_tutrial/OP/bg_op_03.png", size(p + "OP_tutrial/OP/bg_op_03.png").second <= 500, "at most 500 high");
         for (const char* f : {"TL/TL_massage_footer.png", "TL/TL_massage_footer_02.png"})
             check(p + f, size(p + f).second == 440, "440 high");
         check(p + "mypage/my_profile/btn_pro_rerset.png", size(p + "mypage/my_profile/btn_pro_rerset.png").first <= 320,
@@ -473,4 +440,96 @@ TEST(Pictures, EachKindShowsWhatItIs) {
         EXPECT_NE(readFile(dir + path), readFile(dir + "sh/" + path)) << path;
         EXPECT_NE(readFile(dir + "sh/" + path), readFile(dir + "zh/" + path)) << path;
     }
+}
+
+// The transparent buttons the screens lay over a picture: the picture shows what a tap there
+// does. The avatar pop-up's only way out is a 96 x 40 area at its frame's lower right (right
+// edge - 20, bottom edge + 15); the all-complete pop-up closes by its bottom 40.
+TEST(Pictures, CloseMarksLieUnderTheScreensCloseAreas) {
+    const std::string dir = loadedPack().dir + "/";
+    for (const char* prefix : kPrefixes) {
+        const std::string path = std::string(prefix) + "TL/tl_popup_pict.png";
+        const auto p = readPixels(dir + path);
+        ASSERT_TRUE(p) << path;
+        const int ax0 = p->w - 116, ax1 = p->w - 20, ay0 = p->h - 55, ay1 = p->h - 15;
+        const auto mark = largestDarkPatch(*p);
+        ASSERT_TRUE(mark) << path << " draws no close button";
+        EXPECT_GE(mark->x0, ax0 - 1) << path;
+        EXPECT_LE(mark->x1, ax1 + 1) << path;
+        EXPECT_GE(mark->y0, ay0 - 1) << path;
+        EXPECT_LE(mark->y1, ay1 + 1) << path;
+        EXPECT_GE((mark->x1 - mark->x0) * (mark->y1 - mark->y0), 96 * 40 * 8 / 10) << path << ": the mark fills the area";
+        int ink = 0;
+        for (int y = mark->y0; y < mark->y1; ++y)
+            for (int x = mark->x0; x < mark->x1; ++x) ink += Pixels::luma(p->at(x, y)) > 235;
+        EXPECT_GT(ink, 60) << path << ": a cross and a word on the button";
+    }
+    for (const char* prefix : kPrefixes) {
+        const std::string path = std::string(prefix) + "complete/popup_complete.png";
+        const auto p = readPixels(dir + path);
+        ASSERT_TRUE(p) << path;
+        // The close strip reads as a strip, and the body carries the congratulation.
+        const Pixels::Rgba body = p->at(p->w / 2, p->h / 2 + 160), strip = p->at(40, p->h - 20);
+        EXPECT_GT(Pixels::luma(body), Pixels::luma(strip) + 10) << path;
+        int text = 0;
+        for (int y = p->h / 3; y < p->h - 60; ++y)
+            for (int x = 40; x < p->w - 40; ++x) text += p->at(x, y).a > 200 && Pixels::luma(p->at(x, y)) < 160;
+        EXPECT_GT(text, 2000) << path << ": the body is empty";
+    }
+}
+
+// Captions speak the language of the folder a picture ships in: the base folder is Japanese
+// (a caption with Latin words, for the English players who see it, also says it in Japanese), the
+// Chinese folders hold no kana and no Latin words. No caption names a character: the two
+// data sets name the cast differently, and the pictures serve both.
+TEST(Pictures, CaptionsSpeakTheirFolderLanguage) {
+    const char* src = std::getenv("TEST_SOURCE_DIR");
+    ASSERT_TRUE(src && *src);
+    auto text = readFile(std::string(src) + "/tools/demo_assets/manifest.json");
+    ASSERT_TRUE(text);
+    rapidjson::Document doc;
+    ASSERT_TRUE(parseJson("manifest", *text, doc).empty());
+    auto hasKana = [](const std::string& s) {
+        // Hiragana and katakana, U+3041 to U+30FF: E3 81 81 to E3 83 BF in UTF-8.
+        for (size_t i = 0; i + 2 < s.size(); ++i) {
+            const auto b0 = static_cast<unsigned char>(s[i]), b1 = static_cast<unsigned char>(s[i + 1]);
+            const auto b2 = static_cast<unsigned char>(s[i + 2]);
+            const unsigned cp = ((b0 & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
+            if (b0 == 0xE3 && cp >= 0x3041 && cp <= 0x30FF) return true;
+        }
+        return false;
+    };
+    auto hasCjk = [](const std::string& s) {
+        return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xE3; });
+    };
+    auto hasLatinWord = [](const std::string& s) {
+        for (size_t i = 0; i + 1 < s.size(); ++i)
+            if (std::isalpha(static_cast<unsigned char>(s[i])) && std::isalpha(static_cast<unsigned char>(s[i + 1]))) return true;
+        return false;
+    };
+    Problems wrong;
+    for (const auto& e : doc["pictures"].GetArray()) {
+        const std::string path = e["path"].GetString();
+        // The language buttons name their own language; the letters spell COMPLETE.
+        if (e.HasMember("lang") || std::string(e["kind"].GetString()) == "letter") continue;
+        const bool localized = e.HasMember("localized") && e["localized"].GetBool();
+        for (const char* field : {"caption", "bandCaption", "closeCaption", "body"}) {
+            if (!e.HasMember(field)) continue;
+            const rapidjson::Value& v = e[field];
+            auto textFor = [&](const char* lang) {
+                if (v.IsString()) return std::string(v.GetString());
+                return v.HasMember(lang) ? std::string(v[lang].GetString()) : std::string(v["ja"].GetString());
+            };
+            const std::string ja = textFor("ja");
+            if (ja.find("{name}") != std::string::npos || ja.find("{Name}") != std::string::npos)
+                wrong.push_back(path + ": names a character");
+            if (hasLatinWord(ja) && !hasCjk(ja)) wrong.push_back(path + ": Latin words without Japanese: " + ja);
+            if (!localized) continue;
+            for (const char* lang : {"sh", "zh"}) {
+                const std::string t = textFor(lang);
+                if (hasKana(t) || hasLatinWord(t)) wrong.push_back(std::string(lang) + "/" + path + ": not Chinese: " + t);
+            }
+        }
+    }
+    EXPECT_TRUE(wrong.empty()) << join(wrong);
 }
