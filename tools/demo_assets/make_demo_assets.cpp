@@ -21,7 +21,7 @@
 // "at" (where icon and caption go), "edge", "part", "tail", "frame", "number" and "chara" (a
 // number, or a text such as "{1}" naming a var), "alpha", "radius", "band", "bandCaption",
 // "split" (answer fields along the bottom; "color3" fills them), "close" (a box [x0, y0, x1, y1] where a card draws its close button) with
-// "closeCaption", "body" (a card's message), "spots" and "spotRadius" (where a celebrate picture
+// "closeCaption", "body" (a card's message; "castRow" puts the cast over it), "spots" and "spotRadius" (where a celebrate picture
 // puts each portrait) with "captionBox", "sky" and "figure" (a scene's sky and an extra
 // figure), "localized" (also writes sh/ and zh/ copies, each with the caption of its language).
 //
@@ -770,6 +770,7 @@ struct Picture {
     bool hasCaptionBox = false;
     Box captionBox{0, 0, 0, 0};
     const std::vector<Character>* cast = nullptr;
+    bool castRow = false;
     // scene: the sky ("day", "sunset", "night", "morning"; else chosen by number) and an
     // extra figure ("cat").
     std::string sky, figure;
@@ -937,17 +938,20 @@ void renderCard(Canvas& cv, const Picture& p) {
     }
     if (!p.body.empty()) {
         const float top = y0 + pad + std::min(100.f, H * 0.2f) + 10;
-        // The cast in a row of small portraits, the message under them.
+        // With "castRow", the cast in a row of small portraits over the message.
         const float pr = std::min(24.f, (x1 - x0 - 2 * pad) / 22);
-        const float rowY = top + pr + 10;
-        Picture one = p;
-        one.icon.clear();
-        for (int i = 0; i < 10; ++i) {
-            if (!p.cast || static_cast<size_t>(i) >= p.cast->size()) break;
-            one.person = (*p.cast)[static_cast<size_t>(i)];
-            drawPortrait(cv, one, W / 2 + (i - 4.5f) * pr * 2.2f, rowY, pr);
+        float textTop = top;
+        if (p.castRow && p.cast) {
+            const float rowY = top + pr + 10;
+            Picture one = p;
+            one.icon.clear();
+            for (size_t i = 0; i < p.cast->size(); ++i) {
+                one.person = (*p.cast)[i];
+                drawPortrait(cv, one, W / 2 + (static_cast<float>(i) - (p.cast->size() - 1) / 2.f) * pr * 2.2f, rowY, pr);
+            }
+            textTop = rowY + pr + 20;
         }
-        drawText(cv, p.body, p.lang, 34, ink, {x0 + pad, rowY + pr + 20, x1 - pad, bodyBottom - pad});
+        drawText(cv, p.body, p.lang, p.castRow ? 34 : 60, ink, {x0 + pad, textTop, x1 - pad, bodyBottom - pad});
     }
     if (p.at == "top") decorate(cv, p, {x0 + pad, y0 + pad, x1 - pad, y0 + pad + std::min(100.f, H * 0.2f)}, ink, fill, 32);
     else if (p.at == "right") decorate(cv, p, {W * 0.42f, y0 + pad, x1 - pad, bodyBottom - H * 0.3f}, ink, fill, 30);
@@ -1791,6 +1795,7 @@ int main(int argc, char** argv) {
         if (!base.sky.empty() && base.sky != "day" && base.sky != "sunset" && base.sky != "night" && base.sky != "morning")
             return fail("unknown sky of " + pathPattern);
         base.cast = &cast;
+        base.castRow = e.HasMember("castRow") && e["castRow"].IsBool() && e["castRow"].GetBool();
         const std::string fixedLang = e.HasMember("lang") && e["lang"].IsString() ? e["lang"].GetString() : "ja";
         const bool localized = e.HasMember("localized") && e["localized"].IsBool() && e["localized"].GetBool();
 
