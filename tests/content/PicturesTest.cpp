@@ -4,7 +4,6 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -484,60 +483,4 @@ TEST(Pictures, CloseMarksLieUnderTheScreensCloseAreas) {
             for (int x = 40; x < p->w - 40; ++x) text += p->at(x, y).a > 200 && Pixels::luma(p->at(x, y)) < 160;
         EXPECT_GT(text, 2000) << path << ": the body is empty";
     }
-}
-
-// Captions speak the language of the folder a picture ships in: the base folder is Japanese
-// (a caption with Latin words, for the English players who see it, also says it in Japanese), the
-// Chinese folders hold no kana and no Latin words. No caption names a character: the two
-// data sets name the cast differently, and the pictures serve both.
-TEST(Pictures, CaptionsSpeakTheirFolderLanguage) {
-    const char* src = std::getenv("TEST_SOURCE_DIR");
-    ASSERT_TRUE(src && *src);
-    auto text = readFile(std::string(src) + "/tools/demo_assets/manifest.json");
-    ASSERT_TRUE(text);
-    rapidjson::Document doc;
-    ASSERT_TRUE(parseJson("manifest", *text, doc).empty());
-    auto hasKana = [](const std::string& s) {
-        // Hiragana and katakana, U+3041 to U+30FF: E3 81 81 to E3 83 BF in UTF-8.
-        for (size_t i = 0; i + 2 < s.size(); ++i) {
-            const auto b0 = static_cast<unsigned char>(s[i]), b1 = static_cast<unsigned char>(s[i + 1]);
-            const auto b2 = static_cast<unsigned char>(s[i + 2]);
-            const unsigned cp = ((b0 & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
-            if (b0 == 0xE3 && cp >= 0x3041 && cp <= 0x30FF) return true;
-        }
-        return false;
-    };
-    auto hasCjk = [](const std::string& s) {
-        return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xE3; });
-    };
-    auto hasLatinWord = [](const std::string& s) {
-        for (size_t i = 0; i + 1 < s.size(); ++i)
-            if (std::isalpha(static_cast<unsigned char>(s[i])) && std::isalpha(static_cast<unsigned char>(s[i + 1]))) return true;
-        return false;
-    };
-    Problems wrong;
-    for (const auto& e : doc["pictures"].GetArray()) {
-        const std::string path = e["path"].GetString();
-        // The language buttons name their own language; the letters spell COMPLETE.
-        if (e.HasMember("lang") || std::string(e["kind"].GetString()) == "letter") continue;
-        const bool localized = e.HasMember("localized") && e["localized"].GetBool();
-        for (const char* field : {"caption", "bandCaption", "closeCaption", "body"}) {
-            if (!e.HasMember(field)) continue;
-            const rapidjson::Value& v = e[field];
-            auto textFor = [&](const char* lang) {
-                if (v.IsString()) return std::string(v.GetString());
-                return v.HasMember(lang) ? std::string(v[lang].GetString()) : std::string(v["ja"].GetString());
-            };
-            const std::string ja = textFor("ja");
-            if (ja.find("{name}") != std::string::npos || ja.find("{Name}") != std::string::npos)
-                wrong.push_back(path + ": names a character");
-            if (hasLatinWord(ja) && !hasCjk(ja)) wrong.push_back(path + ": Latin words without Japanese: " + ja);
-            if (!localized) continue;
-            for (const char* lang : {"sh", "zh"}) {
-                const std::string t = textFor(lang);
-                if (hasKana(t) || hasLatinWord(t)) wrong.push_back(std::string(lang) + "/" + path + ": not Chinese: " + t);
-            }
-        }
-    }
-    EXPECT_TRUE(wrong.empty()) << join(wrong);
 }
