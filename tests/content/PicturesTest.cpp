@@ -401,13 +401,16 @@ TEST(Pictures, EachKindShowsWhatItIs) {
         EXPECT_GT(colourDistance(a.at(30, 900), b.at(30, 900)), 30);
     }
 
-    // Scenes whose story texts name the time of day show that sky: the bakery at dawn and the
-    // river path and the run at sunrise are bright, the hospital garden at night is dark.
-    for (const auto& [path, bright] : {std::pair{"character/illust/illust_01_02.png", true}, std::pair{"character/illust/illust_04_02.png", true},
-                                       std::pair{"character/illust/illust_04_03.png", true}, std::pair{"character/illust/illust_09_02.png", false}}) {
-        const double sky = Pixels::luma(load(path).at(600, 3));
-        EXPECT_EQ(sky > 150, bright) << path << ": sky " << sky;
-    }
+    // Scenes whose story texts name the time of day show that sky, and so do their thumbnails:
+    // the bakery at dawn and the river path and the run at sunrise are bright, the hospital
+    // garden at night is dark.
+    for (const char* folder : {"character/illust/", "character/thumbnail_icon/"})
+        for (const auto& [name, bright] : {std::pair{"illust_01_02.png", true}, std::pair{"illust_04_02.png", true},
+                                           std::pair{"illust_04_03.png", true}, std::pair{"illust_09_02.png", false}}) {
+            const Pixels scene = load(std::string(folder) + name);
+            const double sky = Pixels::luma(scene.at(scene.w * 15 / 16, 2));
+            EXPECT_EQ(sky > 150, bright) << folder << name << ": sky " << sky;
+        }
 
     // Cards: rounded, light inside; the dialog panel draws its two answer fields dark, so that
     // the game's light-blue answer labels read on them, with a divider between them.

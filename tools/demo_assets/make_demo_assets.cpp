@@ -22,8 +22,9 @@
 // number, or a text such as "{1}" naming a var), "alpha", "radius", "band", "bandCaption",
 // "split" (answer fields along the bottom; "color3" fills them), "close" (a box [x0, y0, x1, y1] where a card draws its close button) with
 // "closeCaption", "body" (a card's message; "castRow" puts the cast over it), "spots" and "spotRadius" (where a celebrate picture
-// puts each portrait) with "captionBox", "sky" and "figure" (a scene's sky and an extra
-// figure), "localized" (also writes sh/ and zh/ copies, each with the caption of its language).
+// puts each portrait) with "captionBox", "sky" (a scene's sky, or a sky per expansion) and
+// "figure" (an extra figure in a scene), "localized" (also writes sh/ and zh/ copies, each with
+// the caption of its language).
 //
 // Kinds: pixel (1 x 1, one colour, opaque unless "alpha" makes it a dimmer); digits (a digit
 // atlas, transparent around the glyphs); solid, frame, nine (plain fills and borders, with "label" or the name tag only); letter (a
@@ -1790,9 +1791,20 @@ int main(int argc, char** argv) {
             }
         }
         if (e.HasMember("spotRadius") && e["spotRadius"].IsNumber()) base.spotRadius = e["spotRadius"].GetFloat();
-        base.sky = strField(e, "sky");
+        // "sky": one sky for every expansion, or one per expansion named by its var values
+        // joined with "_" ({"01_02": "morning"}), the others keeping the sky of their number.
+        std::map<std::string, std::string> skies;
+        if (e.HasMember("sky") && e["sky"].IsObject()) {
+            for (const auto& k : e["sky"].GetObject())
+                if (k.value.IsString()) skies[k.name.GetString()] = k.value.GetString();
+        } else {
+            base.sky = strField(e, "sky");
+        }
         base.figure = strField(e, "figure");
-        if (!base.sky.empty() && base.sky != "day" && base.sky != "sunset" && base.sky != "night" && base.sky != "morning")
+        auto knownSky = [](const std::string& sky) {
+            return sky.empty() || sky == "day" || sky == "sunset" || sky == "night" || sky == "morning";
+        };
+        if (!knownSky(base.sky) || !std::all_of(skies.begin(), skies.end(), [&](const auto& k) { return knownSky(k.second); }))
             return fail("unknown sky of " + pathPattern);
         base.cast = &cast;
         base.castRow = e.HasMember("castRow") && e["castRow"].IsBool() && e["castRow"].GetBool();
@@ -1804,6 +1816,12 @@ int main(int argc, char** argv) {
         if (!expandPath(pathPattern, e.HasMember("vars") ? &e["vars"] : nullptr, paths, err)) return fail(err);
         for (const Expanded& x : paths) {
             Picture p = base;
+            if (!skies.empty()) {
+                std::string key;
+                for (const std::string& v : x.values) key += (key.empty() ? "" : "_") + v;
+                auto sky = skies.find(key);
+                if (sky != skies.end()) p.sky = sky->second;
+            }
             if (!intField(e, "frame", x.values, p.frame) || !intField(e, "number", x.values, p.number))
                 return fail("bad frame or number of " + x.path);
             int chara = 0;
