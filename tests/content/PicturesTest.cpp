@@ -209,13 +209,15 @@ TEST(Pictures, LayoutSizesHold) {
                 auto s = size(one);
                 check(one, s.first == 1 && s.second == 1, "must be 1 x 1 (scaled by the screen size)");
             }
-            // The prologue's text box starts 60 under its picture; three lines of it must stay
-            // above the next-page arrow, 120 over the bottom of the 853-high tablet shape.
+            // The prologue's text box starts 60 under its picture; three lines of it (about 45
+            // each) must stay above the next-page arrow, whose top edge is 220 over the bottom of
+            // a 960-high phone and 140 over the tablet shape's, which shows the picture 720 wide.
             for (const char* op : {"OP_tutrial/OP/bg_op_01.png", "OP_tutrial/OP/bg_op_02.png"})
                 check(op, size(op).second <= 500, "at most 500 high");
-            // The player's wall, shown 640 wide, holds the avatar at its centre and the other
-            // avatars 80 over its bottom edge: between 720 and 840 high, both lie beside the
-            // statistics rows on the phone and on the tablet shape (176 shorter there).
+            // The player's wall, shown screen wide, holds the avatar at its centre and the other
+            // avatars 80 over its bottom edge: between 720 and 840 high at 640 wide, the avatar
+            // stands between the statistics' titles and values and the other avatars below the
+            // rows, on the phone and on the tablet shape (which takes 176 off the wall).
             auto wall = size("mypage/my_profile/profile_wall_player.png");
             const float wallH = wall.first > 0 ? wall.second * 640.f / wall.first : 0;
             check("mypage/my_profile/profile_wall_player.png", wallH >= 720 && wallH <= 840, "720 to 840 high at 640 wide");
