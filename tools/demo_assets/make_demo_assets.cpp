@@ -9,8 +9,8 @@
 //
 // Manifest, top level: "pictures", "sounds"; optional "fonts" (caption faces by language "ja",
 // "sh", "zh" and "latin": {"file", "index"}), "characters" (characters 1 to 10: "color",
-// "mark" (an icon), "names" by language, "en" for Latin captions) and "nameTags" (true: the plain kinds
-// carry their file name in a small corner tag, for debugging).
+// "mark" (an icon), "names" by language, "en" for Latin captions) and "nameTags" (true: the
+// plain kinds carry their file name in a small corner tag, for debugging).
 //
 // A picture: "path" (with %02d, %d, %s filled from "vars"), "size", "kind", and as the kind
 // uses them: "color", "color2" (second colour: gradient bottom, outline), "background" (an
@@ -20,21 +20,23 @@
 // language of a picture that is not localized), "icon", "pressed", "locked", "style", "shape",
 // "at" (where icon and caption go), "edge", "part", "tail", "frame", "number" and "chara" (a
 // number, or a text such as "{1}" naming a var), "alpha", "radius", "band", "bandCaption",
-// "split" (answer fields along the bottom; "color3" fills them), "close" (a box [x0, y0, x1, y1] where a card draws its close button) with
-// "closeCaption", "body" (a card's message; "castRow" puts the cast over it), "spots" and "spotRadius" (where a celebrate picture
-// puts each portrait) with "captionBox", "sky" (a scene's sky, or a sky per expansion) and
-// "figure" (an extra figure in a scene), "localized" (also writes sh/ and zh/ copies, each with
-// the caption of its language).
+// "split" (answer fields along the bottom; "color3" fills them), "close" (a box [x0, y0, x1, y1]
+// where a card draws its close button) with "closeCaption", "body" (a card's message; "castRow"
+// puts the cast over it), "spots" and "spotRadius" (where a celebrate picture puts each
+// portrait) with "captionBox", "sky" (a scene's sky, or one per expansion) and "figure" (an
+// extra figure in a scene), "localized" (also writes sh/ and zh/ copies, each with the caption
+// of its language).
 //
 // Kinds: pixel (1 x 1, one colour, opaque unless "alpha" makes it a dimmer); digits (a digit
-// atlas, transparent around the glyphs); solid, frame, nine (plain fills and borders, with "label" or the name tag only); letter (a
-// framed card with one large letter); gradient (opaque, top to bottom; bars and panels); bubble
-// (a cap or the one-pixel middle of a chat bubble, the tail left or right in the top cap);
-// card (rounded panel, optional tail, accent band, bottom band, two answer fields); button
-// (pill, rounded or circle; outline, flat, tab and switch looks; the pressed look is darker and
-// sunk); caption (text alone); portrait (a circle in the character's colour with its mark);
-// heart (frame, fill, end, flash and burst frames); scene (a sky, hills and the character's
-// figure, with a small caption); celebrate (every character around a heart).
+// atlas, transparent around the glyphs); solid, frame, nine (plain fills and borders, with
+// "label" or the name tag only); letter (a framed card with one large letter); gradient (opaque,
+// top to bottom; bars and panels); bubble (a cap or the one-pixel middle of a chat bubble, the
+// tail left or right in the top cap); card (rounded panel, optional tail, accent band, bottom
+// band, two answer fields, close button, message); button (pill, rounded or circle; outline,
+// flat, tab and switch looks; the pressed look is darker and sunk); caption (text alone);
+// portrait (a circle in the character's colour with its mark); heart (frame, fill, end, flash
+// and burst frames); scene (a sky, hills and the character's figure, with a small caption);
+// celebrate (every character around a heart, or each at its own spot).
 //
 // The output is deterministic: the same manifest and fonts give byte-identical files (no time
 // stamps, no random source), so a rebuild changes nothing and tests may compare pixels. Any
