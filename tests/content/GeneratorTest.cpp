@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -70,9 +72,10 @@ protected:
 const char* const kSmall = R"({
   "nameTags": true,
   "fonts": {"ja": {"file": "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc", "index": 0}},
-  "characters": [{"color": "#E0607E", "initial": "R", "names": {"en": "Ren"}}, {"color": "#4CAF6A", "initial": "K"}],
+  "characters": [{"color": "#E0607E", "mark": "diamond", "names": {"en": "Ren"}}, {"color": "#4CAF6A", "mark": "drop"}],
   "pictures": [
     {"path": "a/dot.png", "size": [1, 1], "kind": "pixel", "color": "#102030"},
+    {"path": "a/dim.png", "size": [1, 1], "kind": "pixel", "color": "#000000", "alpha": 0.6},
     {"path": "a/card_%02d_%s.png", "vars": [[1, 2], ["off", "on"]], "size": [120, 60], "kind": "frame", "localized": true},
     {"path": "a/num.png", "size": [100, 20], "kind": "digits", "color": "#FFFFFF"},
     {"path": "a/bg.jpg", "size": [64, 48], "kind": "solid"},
@@ -91,6 +94,17 @@ const char* const kSmall = R"({
     {"path": "sound/hiss.wav", "kind": "cue", "seconds": 0.05, "noise": true}
   ]
 })";
+
+// The manifest of the source tree, parsed.
+::testing::AssertionResult loadShippedManifest(rapidjson::Document& doc) {
+    const char* src = std::getenv("TEST_SOURCE_DIR");
+    if (!src || !*src) return ::testing::AssertionFailure() << "no TEST_SOURCE_DIR";
+    auto text = readFile(std::string(src) + "/tools/demo_assets/manifest.json");
+    if (!text) return ::testing::AssertionFailure() << "no manifest";
+    const Problems p = parseJson("manifest", *text, doc);
+    if (!p.empty()) return ::testing::AssertionFailure() << join(p);
+    return ::testing::AssertionSuccess();
+}
 
 }  // namespace
 
@@ -111,6 +125,7 @@ TEST_F(Generator, BrokenManifestsFailWithTheReason) {
         {"bubble_part", R"({"path": "x.png", "size": [10, 10], "kind": "bubble"})", "part"},
         {"heart_style", R"({"path": "x.png", "size": [10, 10], "kind": "heart", "style": "spade"})", "heart style"},
         {"no_character", R"({"path": "x.png", "size": [10, 10], "kind": "portrait", "chara": 3})", "no character"},
+        {"close_outside", R"({"path": "x.png", "size": [50, 50], "kind": "card", "close": [30, 30, 60, 45]})", "inside the picture"},
     };
     for (const auto& c : cases) {
         std::string manifest = writeManifest(c.name, std::string(R"({"pictures": [)") + c.picture + R"(], "sounds": []})");
@@ -128,8 +143,8 @@ TEST_F(Generator, WritesEveryFileAndTheSameBytesTwice) {
     std::vector<std::string> files;
     for (const auto& e : fs::recursive_directory_iterator(dir + "/one"))
         if (e.is_regular_file()) files.push_back(fs::relative(e.path(), dir + "/one").string());
-    // 1 + 4 x 3 localized copies + 1 + 1 + 1 + 2 x 3 localized + 2 + 1 + 1 + 1 pictures, 2 sounds.
-    EXPECT_EQ(files.size(), 29u);
+    // 2 + 4 x 3 localized copies + 1 + 1 + 1 + 2 x 3 localized + 2 + 1 + 1 + 1 pictures, 2 sounds.
+    EXPECT_EQ(files.size(), 30u);
     for (const std::string& f : files) EXPECT_EQ(readFile(dir + "/one/" + f), readFile(dir + "/two/" + f)) << f;
     for (const char* f : {"a/card_01_off.png", "sh/a/card_02_on.png", "zh/a/card_01_on.png"}) EXPECT_TRUE(fileExists(dir + "/one/" + f)) << f;
 
@@ -143,6 +158,14 @@ TEST_F(Generator, WritesEveryFileAndTheSameBytesTwice) {
     EXPECT_EQ((std::vector<int>{px[0], px[1], px[2], px[3]}), (std::vector<int>{0x10, 0x20, 0x30, 255}));
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(dot);
+    // With an alpha it is a dimmer: its colour at that opacity.
+    SDL_Surface* dim = IMG_Load((dir + "/one/a/dim.png").c_str());
+    ASSERT_TRUE(dim);
+    SDL_Surface* dimRgba = SDL_ConvertSurfaceFormat(dim, SDL_PIXELFORMAT_RGBA32, 0);
+    ASSERT_TRUE(dimRgba);
+    EXPECT_EQ(static_cast<const Uint8*>(dimRgba->pixels)[3], 153);
+    SDL_FreeSurface(dimRgba);
+    SDL_FreeSurface(dim);
 
     // A digit atlas is transparent around its glyphs; a frame's inside is translucent.
     SDL_Surface* num = IMG_Load((dir + "/one/a/num.png").c_str());
@@ -184,16 +207,64 @@ TEST_F(Generator, NameTagsFollowTheManifestFlag) {
 // Only the plain kinds can show a file name; the shipped pack draws every picture as what it
 // is, so none of its pictures shows one.
 TEST(ShippedManifest, DrawsNoPictureWithItsFileName) {
-    const char* src = std::getenv("TEST_SOURCE_DIR");
-    ASSERT_TRUE(src && *src);
-    auto text = readFile(std::string(src) + "/tools/demo_assets/manifest.json");
-    ASSERT_TRUE(text);
     rapidjson::Document doc;
-    ASSERT_TRUE(parseJson("manifest", *text, doc).empty());
+    ASSERT_TRUE(loadShippedManifest(doc));
     Problems plain;
     for (const auto& e : doc["pictures"].GetArray()) {
         const std::string kind = e["kind"].GetString();
         if ((kind == "solid" || kind == "frame" || kind == "nine") && !e.HasMember("label")) plain.push_back(e["path"].GetString());
     }
     EXPECT_TRUE(plain.empty()) << "pictures that would show their file name:\n" << join(plain);
+}
+
+// Captions speak the language of the folder a picture ships in: the base folder is Japanese
+// (a caption with Latin words, for the English players who see it, also says it in Japanese), the
+// Chinese folders hold no kana and no Latin words. No caption names a character: the two
+// data sets name the cast differently, and the pictures serve both.
+TEST(ShippedManifest, CaptionsSpeakTheirFolderLanguage) {
+    rapidjson::Document doc;
+    ASSERT_TRUE(loadShippedManifest(doc));
+    auto hasKana = [](const std::string& s) {
+        // Hiragana and katakana, U+3041 to U+30FF: E3 81 81 to E3 83 BF in UTF-8.
+        for (size_t i = 0; i + 2 < s.size(); ++i) {
+            const auto b0 = static_cast<unsigned char>(s[i]), b1 = static_cast<unsigned char>(s[i + 1]);
+            const auto b2 = static_cast<unsigned char>(s[i + 2]);
+            const unsigned cp = ((b0 & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
+            if (b0 == 0xE3 && cp >= 0x3041 && cp <= 0x30FF) return true;
+        }
+        return false;
+    };
+    auto hasCjk = [](const std::string& s) {
+        return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xE3; });
+    };
+    auto hasLatinWord = [](const std::string& s) {
+        for (size_t i = 0; i + 1 < s.size(); ++i)
+            if (std::isalpha(static_cast<unsigned char>(s[i])) && std::isalpha(static_cast<unsigned char>(s[i + 1]))) return true;
+        return false;
+    };
+    Problems wrong;
+    for (const auto& e : doc["pictures"].GetArray()) {
+        const std::string path = e["path"].GetString();
+        // The language buttons name their own language; the letters spell COMPLETE.
+        if (e.HasMember("lang") || std::string(e["kind"].GetString()) == "letter") continue;
+        const bool localized = e.HasMember("localized") && e["localized"].GetBool();
+        for (const char* field : {"caption", "bandCaption", "closeCaption", "body"}) {
+            if (!e.HasMember(field)) continue;
+            const rapidjson::Value& v = e[field];
+            auto textFor = [&](const char* lang) {
+                if (v.IsString()) return std::string(v.GetString());
+                return v.HasMember(lang) ? std::string(v[lang].GetString()) : std::string(v["ja"].GetString());
+            };
+            const std::string ja = textFor("ja");
+            if (ja.find("{name}") != std::string::npos || ja.find("{Name}") != std::string::npos)
+                wrong.push_back(path + ": names a character");
+            if (hasLatinWord(ja) && !hasCjk(ja)) wrong.push_back(path + ": Latin words without Japanese: " + ja);
+            if (!localized) continue;
+            for (const char* lang : {"sh", "zh"}) {
+                const std::string t = textFor(lang);
+                if (hasKana(t) || hasLatinWord(t)) wrong.push_back(std::string(lang) + "/" + path + ": not Chinese: " + t);
+            }
+        }
+    }
+    EXPECT_TRUE(wrong.empty()) << join(wrong);
 }

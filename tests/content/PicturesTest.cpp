@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "content/ContentPack.h"
+#include "content/PicturePixels.h"
 
 using namespace content;
 
@@ -120,50 +121,20 @@ std::string two(int v) {
     return buf;
 }
 
-// A picture of the pack read back as RGBA (origin top left).
-struct Pixels {
-    int w = 0, h = 0;
-    std::vector<uint8_t> px;
-    struct Rgba {
-        int r, g, b, a;
-    };
-    Rgba at(int x, int y) const {
-        const uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
-        return {p[0], p[1], p[2], p[3]};
-    }
-    // Mean luminance of the pixels that are at least half opaque.
-    double meanLuminance() const {
-        double sum = 0;
-        int n = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                Rgba c = at(x, y);
-                if (c.a < 128) continue;
-                sum += 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
-                ++n;
-            }
-        return n ? sum / n : 0;
-    }
-};
-
-std::optional<Pixels> readPixels(const std::string& path) {
-    SDL_Surface* s = IMG_Load(path.c_str());
-    if (!s) return std::nullopt;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(s);
-    if (!rgba) return std::nullopt;
-    Pixels out;
-    out.w = rgba->w;
-    out.h = rgba->h;
-    out.px.resize(static_cast<size_t>(out.w) * out.h * 4);
-    for (int y = 0; y < out.h; ++y)
-        std::memcpy(&out.px[static_cast<size_t>(y) * out.w * 4], static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch,
-                    static_cast<size_t>(out.w) * 4);
-    SDL_FreeSurface(rgba);
-    return out;
-}
-
 int colourDistance(Pixels::Rgba a, Pixels::Rgba b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+
+// The contrast ratio of two opaque colours (relative luminance, sRGB).
+double contrast(Pixels::Rgba a, Pixels::Rgba b) {
+    auto lum = [](Pixels::Rgba c) {
+        auto lin = [](int v) {
+            const double x = v / 255.0;
+            return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+    };
+    const double la = lum(a), lb = lum(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 
 }  // namespace
@@ -238,8 +209,18 @@ TEST(Pictures, LayoutSizesHold) {
                 auto s = size(one);
                 check(one, s.first == 1 && s.second == 1, "must be 1 x 1 (scaled by the screen size)");
             }
+            // The prologue's text box starts 60 under its picture; three lines of it (about 45
+            // each) must stay above the next-page arrow, whose top edge is 220 over the bottom of
+            // a 960-high phone and 140 over the tablet shape's, which shows the picture 720 wide.
             for (const char* op : {"OP_tutrial/OP/bg_op_01.png", "OP_tutrial/OP/bg_op_02.png"})
-                check(op, size(op).second <= 700, "at most 700 high");
+                check(op, size(op).second <= 500, "at most 500 high");
+            // The player's wall, shown screen wide, holds the avatar at its centre and the other
+            // avatars 80 over its bottom edge: between 720 and 840 high at 640 wide, the avatar
+            // stands between the statistics' titles and values and the other avatars below the
+            // rows, on the phone and on the tablet shape (which takes 176 off the wall).
+            auto wall = size("mypage/my_profile/profile_wall_player.png");
+            const float wallH = wall.first > 0 ? wall.second * 640.f / wall.first : 0;
+            check("mypage/my_profile/profile_wall_player.png", wallH >= 720 && wallH <= 840, "720 to 840 high at 640 wide");
             check("footer/footer_bg.png", size("footer/footer_bg.png").second == 185, "185 high");
             auto ques = size("TL/TL_massage_ques.jpg");
             check("TL/TL_massage_ques.jpg", ques.second >= 70, "at least 70 high");
@@ -288,7 +269,7 @@ TEST(Pictures, LayoutSizesHold) {
             for (const std::string& b : expand("other/btn_other_{twitter,review,mail,FB,moreApp}.png"))
                 for (const char* q : kPrefixes) check(q + b, size(q + b) == cell, "same size as the share cell");
         }
-        check(p + "OP_tutrial/OP/bg_op_03.png", size(p + "OP_tutrial/OP/bg_op_03.png").second <= 700, "at most 700 high");
+        check(p + "OP_tutrial/OP/bg_op_03.png", size(p + "OP_tutrial/OP/bg_op_03.png").second <= 500, "at most 500 high");
         for (const char* f : {"TL/TL_massage_footer.png", "TL/TL_massage_footer_02.png"})
             check(p + f, size(p + f).second == 440, "440 high");
         check(p + "mypage/my_profile/btn_pro_rerset.png", size(p + "mypage/my_profile/btn_pro_rerset.png").first <= 320,
@@ -345,7 +326,9 @@ TEST(Pictures, EachKindShowsWhatItIs) {
         {"TL/TL_massage_ques.jpg", "TL/TL_massage_anser.png"},
         {"OP_tutrial/start/btn_language1_off.png", "OP_tutrial/start/btn_language1_on.png"},
         {"OP_tutrial/OP/btn_name_off.png", "OP_tutrial/OP/btn_name_on.png"},
-        {"sh/evaluation/btn_valuation_yes_off.png", "sh/evaluation/btn_valuation_yes_on.png"},
+        // The review prompt shows its "_on" pictures and presses them to "_off".
+        {"sh/evaluation/btn_valuation_yes_on.png", "sh/evaluation/btn_valuation_yes_off.png"},
+        {"evaluation/btn_valuation_review_on.png", "evaluation/btn_valuation_review_off.png"},
         {"zh/footer/btn_footer_talk_off.png", "zh/footer/btn_footer_talk_on.png"},
     };
     for (const auto& p : pairs)
@@ -384,10 +367,17 @@ TEST(Pictures, EachKindShowsWhatItIs) {
         EXPECT_LT(frame.at(40, 45).a, 128) << "the frame is open inside, so the meter shows through";
     }
 
-    // The pictures scaled to the screen are opaque: the covers must catch every tap.
-    for (const char* one : {"TL/bg.png", "mypage/bg_blackout.png", "mypage/list_border.png", "mypage/profile_frame_01.png", "other/bg.jpg",
-                            "other/line.jpg"})
+    // The pictures scaled to the screen are opaque, except the blackout: it is the dimmer under
+    // every dialog and viewer, a translucent black (never fully clear, so the covers made of
+    // it still catch every tap).
+    for (const char* one : {"TL/bg.png", "mypage/list_border.png", "mypage/profile_frame_01.png", "other/bg.jpg", "other/line.jpg"})
         EXPECT_EQ(load(one).at(0, 0).a, 255) << one;
+    {
+        const Pixels::Rgba dim = load("mypage/bg_blackout.png").at(0, 0);
+        EXPECT_EQ(dim.r + dim.g + dim.b, 0);
+        EXPECT_GE(dim.a, 100) << "dims what lies under a dialog";
+        EXPECT_LE(dim.a, 180) << "lets the screen under a dialog show through";
+    }
 
     // Backgrounds and bars: opaque vertical gradients.
     {
@@ -413,35 +403,89 @@ TEST(Pictures, EachKindShowsWhatItIs) {
         EXPECT_GT(colourDistance(a.at(30, 900), b.at(30, 900)), 30);
     }
 
-    // Cards: rounded, light inside; the dialog panel draws its two answer fields.
+    // Scenes whose story texts name the time of day show that sky, and so do their thumbnails:
+    // the bakery at dawn and the river path and the run at sunrise are bright, the hospital
+    // garden at night is dark.
+    for (const char* folder : {"character/illust/", "character/thumbnail_icon/"})
+        for (const auto& [name, bright] : {std::pair{"illust_01_02.png", true}, std::pair{"illust_04_02.png", true},
+                                           std::pair{"illust_04_03.png", true}, std::pair{"illust_09_02.png", false}}) {
+            const Pixels scene = load(std::string(folder) + name);
+            const double sky = Pixels::luma(scene.at(scene.w * 15 / 16, 2));
+            EXPECT_EQ(sky > 150, bright) << folder << name << ": sky " << sky;
+        }
+
+    // Cards: rounded, light inside; the dialog panel draws its two answer fields dark, so that
+    // the game's light-blue answer labels read on them, with a divider between them.
     {
         const Pixels panel = load("TL/Profile_Question/frame_movie_play.png");
         EXPECT_EQ(panel.at(0, 0).a, 0);
         EXPECT_EQ(panel.at(260, 100).a, 255);
-        EXPECT_GT(panel.meanLuminance(), 220);
-        EXPECT_LT(panel.at(260, 260).r, panel.at(130, 260).r) << "divider between the answers";
+        const Pixels::Rgba body = panel.at(260, 100), field = panel.at(130, 260);
+        EXPECT_GT(0.299 * body.r + 0.587 * body.g + 0.114 * body.b, 240);
+        EXPECT_GE(contrast({29, 202, 255, 255}, field), 4.5) << "answer label on its field";
+        EXPECT_GT(panel.at(260, 260).r, field.r) << "divider between the answers";
     }
 
-    // Pictures under the game's white texts (titles, card texts, the monologue) are dark
-    // enough for them.
+    // Pictures under the game's own texts hold them at a readable contrast: body text 4.5:1,
+    // the small labels (names and times on the chat background) and the large header title 3:1.
+    const Pixels::Rgba white{255, 255, 255, 255}, ink{51, 51, 51, 255};
     const struct {
         const char* path;
         int x, y;
-    } underWhite[] = {
-        {"mypage/header_bg.png", 320, 50},       {"TL/mail/tl_mail_get_frame.png", 260, 60},
-        {"TL/clear_frame.png", 260, 110},        {"TL/end_frame.png", 260, 110},
-        {"TL/frame_tl_movie.png", 220, 55},      {"TL/monologu/frame_monologue.png", 220, 0},
-        {"TL/monologu/frame_monologue_top.png", 220, 15},
+        Pixels::Rgba text;
+        double least;
+    } under[] = {
+        {"mypage/header_bg.png", 320, 50, white, 3},          {"TL/bg.png", 0, 0, white, 3},
+        {"TL/mail/tl_mail_get_frame.png", 260, 60, white, 4.5}, {"TL/clear_frame.png", 260, 110, white, 4.5},
+        {"TL/end_frame.png", 260, 110, white, 4.5},            {"TL/monologu/frame_monologue.png", 220, 0, white, 4.5},
+        {"TL/monologu/frame_monologue_top.png", 220, 15, white, 4.5},
+        {"TL/frame_tl_movie.png", 220, 70, ink, 4.5},  // the side-story unlock card's text
     };
-    for (const auto& u : underWhite) {
+    for (const auto& u : under) {
         const Pixels::Rgba c = load(u.path).at(u.x, u.y);
         EXPECT_EQ(c.a, 255) << u.path;
-        EXPECT_LT(0.299 * c.r + 0.587 * c.g + 0.114 * c.b, 175) << u.path;
+        EXPECT_GE(contrast(c, u.text), u.least) << u.path;
     }
 
     // Localized pictures differ by the caption's language; one without words need not.
     for (const char* path : {"OP_tutrial/OP/btn_name_off.png", "TL/txt_Already_read.png", "footer/btn_footer_present_off.png"}) {
         EXPECT_NE(readFile(dir + path), readFile(dir + "sh/" + path)) << path;
         EXPECT_NE(readFile(dir + "sh/" + path), readFile(dir + "zh/" + path)) << path;
+    }
+}
+
+// The transparent buttons the screens lay over a picture: the picture shows what a tap there
+// does. The avatar pop-up's only way out is a 96 x 40 area at its frame's lower right (right
+// edge - 20, bottom edge + 15); the all-complete pop-up closes by its bottom 40.
+TEST(Pictures, CloseMarksLieUnderTheScreensCloseAreas) {
+    const std::string dir = loadedPack().dir + "/";
+    for (const char* prefix : kPrefixes) {
+        const std::string path = std::string(prefix) + "TL/tl_popup_pict.png";
+        const auto p = readPixels(dir + path);
+        ASSERT_TRUE(p) << path;
+        const int ax0 = p->w - 116, ax1 = p->w - 20, ay0 = p->h - 55, ay1 = p->h - 15;
+        const auto mark = largestDarkPatch(*p);
+        ASSERT_TRUE(mark) << path << " draws no close button";
+        EXPECT_GE(mark->x0, ax0 - 1) << path;
+        EXPECT_LE(mark->x1, ax1 + 1) << path;
+        EXPECT_GE(mark->y0, ay0 - 1) << path;
+        EXPECT_LE(mark->y1, ay1 + 1) << path;
+        EXPECT_GE((mark->x1 - mark->x0) * (mark->y1 - mark->y0), 96 * 40 * 8 / 10) << path << ": the mark fills the area";
+        int ink = 0;
+        for (int y = mark->y0; y < mark->y1; ++y)
+            for (int x = mark->x0; x < mark->x1; ++x) ink += Pixels::luma(p->at(x, y)) > 235;
+        EXPECT_GT(ink, 60) << path << ": a cross and a word on the button";
+    }
+    for (const char* prefix : kPrefixes) {
+        const std::string path = std::string(prefix) + "complete/popup_complete.png";
+        const auto p = readPixels(dir + path);
+        ASSERT_TRUE(p) << path;
+        // The close strip reads as a strip, and the body carries the congratulation.
+        const Pixels::Rgba body = p->at(p->w / 2, p->h / 2 + 160), strip = p->at(40, p->h - 20);
+        EXPECT_GT(Pixels::luma(body), Pixels::luma(strip) + 10) << path;
+        int text = 0;
+        for (int y = p->h / 3; y < p->h - 60; ++y)
+            for (int x = 40; x < p->w - 40; ++x) text += p->at(x, y).a > 200 && Pixels::luma(p->at(x, y)) < 160;
+        EXPECT_GT(text, 2000) << path << ": the body is empty";
     }
 }

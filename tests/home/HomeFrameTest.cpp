@@ -137,9 +137,10 @@ TEST_F(HomeFrameTest, TabBadgesSitOnTheirTabsAndShowDigits) {
     EXPECT_TRUE(badge->isVisible());
     engine::Label* number = home->tabBadgeNumber(0);
     EXPECT_EQ(number->getString(), "12");
-    // A 200 x 28 atlas: 20-wide cells.
-    EXPECT_FLOAT_EQ(number->getContentSize().width, 40);
-    EXPECT_FLOAT_EQ(number->getContentSize().height, 28);
+    // Two cells of the atlas, each a tenth of its width.
+    const engine::Size atlas = engine::Sprite::create("footer/num_footer_batch.png")->getContentSize();
+    EXPECT_FLOAT_EQ(number->getContentSize().width, 2 * static_cast<int>(atlas.width / 10));
+    EXPECT_FLOAT_EQ(number->getContentSize().height, atlas.height);
     EXPECT_EQ(number->getPosition(), badge->getPosition());
 }
 

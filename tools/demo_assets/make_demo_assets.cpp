@@ -9,8 +9,8 @@
 //
 // Manifest, top level: "pictures", "sounds"; optional "fonts" (caption faces by language "ja",
 // "sh", "zh" and "latin": {"file", "index"}), "characters" (characters 1 to 10: "color",
-// "initial", "names" by language, "en" for Latin captions) and "nameTags" (true: the plain kinds
-// carry their file name in a small corner tag, for debugging).
+// "mark" (an icon), "names" by language, "en" for Latin captions) and "nameTags" (true: the
+// plain kinds carry their file name in a small corner tag, for debugging).
 //
 // A picture: "path" (with %02d, %d, %s filled from "vars"), "size", "kind", and as the kind
 // uses them: "color", "color2" (second colour: gradient bottom, outline), "background" (an
@@ -20,17 +20,23 @@
 // language of a picture that is not localized), "icon", "pressed", "locked", "style", "shape",
 // "at" (where icon and caption go), "edge", "part", "tail", "frame", "number" and "chara" (a
 // number, or a text such as "{1}" naming a var), "alpha", "radius", "band", "bandCaption",
-// "split", "localized" (also writes sh/ and zh/ copies, each with the caption of its language).
+// "split" (answer fields along the bottom; "color3" fills them), "close" (a box [x0, y0, x1, y1]
+// where a card draws its close button) with "closeCaption", "body" (a card's message; "castRow"
+// puts the cast over it), "spots" and "spotRadius" (where a celebrate picture puts each
+// portrait) with "captionBox", "sky" (a scene's sky, or one per expansion) and "figure" (an
+// extra figure in a scene), "localized" (also writes sh/ and zh/ copies, each with the caption
+// of its language).
 //
-// Kinds: pixel (1 x 1, one opaque colour); digits (a digit atlas, transparent around the glyphs);
-// solid, frame, nine (plain fills and borders, with "label" or the name tag only); letter (a
-// framed card with one large letter); gradient (opaque, top to bottom; bars and panels); bubble
-// (a cap or the one-pixel middle of a chat bubble, the tail left or right in the top cap);
-// card (rounded panel, optional tail, accent band, bottom band, two answer fields); button
-// (pill, rounded or circle; outline, flat, tab and switch looks; the pressed look is darker and
-// sunk); caption (text alone); portrait (a circle in the character's colour with its initial);
-// heart (frame, fill, end, flash and burst frames); scene (a sky, hills and the character's
-// figure, with a small caption); celebrate (every character around a heart).
+// Kinds: pixel (1 x 1, one colour, opaque unless "alpha" makes it a dimmer); digits (a digit
+// atlas, transparent around the glyphs); solid, frame, nine (plain fills and borders, with
+// "label" or the name tag only); letter (a framed card with one large letter); gradient (opaque,
+// top to bottom; bars and panels); bubble (a cap or the one-pixel middle of a chat bubble, the
+// tail left or right in the top cap); card (rounded panel, optional tail, accent band, bottom
+// band, two answer fields, close button, message); button (pill, rounded or circle; outline,
+// flat, tab and switch looks; the pressed look is darker and sunk); caption (text alone);
+// portrait (a circle in the character's colour with its mark); heart (frame, fill, end, flash
+// and burst frames); scene (a sky, hills and the character's figure, with a small caption);
+// celebrate (every character around a heart, or each at its own spot).
 //
 // The output is deterministic: the same manifest and fonts give byte-identical files (no time
 // stamps, no random source), so a rebuild changes nothing and tests may compare pixels. Any
@@ -565,7 +571,9 @@ void drawText(Canvas& cv, const std::string& text, const std::string& lang, int 
 const std::set<std::string>& iconNames() {
     static const std::set<std::string> names = {
         "back", "next", "play", "send", "heart", "check", "close", "help", "reset", "share", "mail", "star", "person",
-        "chat", "picture", "dots", "pencil", "lock", "film", "bell", "speaker", "globe", "grid", "home", "skip", "plus"};
+        "chat", "picture", "dots", "pencil", "lock", "film", "bell", "speaker", "globe", "grid", "home", "skip", "plus",
+        // The characters' marks: shapes, not letters, so that no language reads one as an initial.
+        "leaf", "diamond", "sun", "cloud", "drop", "snow", "flower", "note", "moon"};
     return names;
 }
 
@@ -671,6 +679,49 @@ void drawIcon(Canvas& cv, const std::string& name, float cx, float cy, float s, 
             const float x = cx + (i % 2 ? 0.04f : -0.38f) * s, y = cy + (i / 2 ? 0.04f : -0.38f) * s;
             roundRect(cv, x, y, x + s * 0.34f, y + s * 0.34f, s * 0.08f, c);
         }
+    } else if (name == "leaf") {
+        std::vector<P> pts = arcPoints(cx + s * 0.3f, cy + s * 0.3f, s * 0.6f, kPi * 1.02f, kPi * 1.48f, 14);
+        const std::vector<P> back2 = arcPoints(cx - s * 0.3f, cy - s * 0.3f, s * 0.6f, kPi * 0.02f, kPi * 0.48f, 14);
+        pts.insert(pts.end(), back2.begin(), back2.end());
+        polygon(cv, pts, c);
+        segment(cv, u(-0.24f, 0.24f), u(0.16f, -0.16f), sw * 0.45f, back);
+    } else if (name == "diamond") {
+        polygon(cv, {u(0.f, -0.44f), u(0.34f, 0.f), u(0.f, 0.44f), u(-0.34f, 0.f)}, c);
+    } else if (name == "sun") {
+        circle(cv, cx, cy, s * 0.2f, c);
+        for (int i = 0; i < 8; ++i) {
+            const float a = kPi * i / 4;
+            segment(cv, P{cx + s * 0.3f * std::cos(a), cy + s * 0.3f * std::sin(a)},
+                    P{cx + s * 0.42f * std::cos(a), cy + s * 0.42f * std::sin(a)}, sw * 0.8f, c);
+        }
+    } else if (name == "cloud") {
+        circle(cv, cx - s * 0.18f, cy + s * 0.02f, s * 0.18f, c);
+        circle(cv, cx + s * 0.06f, cy - s * 0.1f, s * 0.24f, c);
+        circle(cv, cx + s * 0.26f, cy + s * 0.06f, s * 0.16f, c);
+        roundRect(cv, cx - s * 0.36f, cy + s * 0.02f, cx + s * 0.42f, cy + s * 0.22f, s * 0.1f, c);
+    } else if (name == "drop") {
+        circle(cv, cx, cy + s * 0.12f, s * 0.26f, c);
+        polygon(cv, {u(0.f, -0.44f), u(0.24f, 0.04f), u(-0.24f, 0.04f)}, c);
+    } else if (name == "snow") {
+        for (int i = 0; i < 3; ++i) {
+            const float a = kPi * i / 3 + kPi / 2;
+            const float dx = std::cos(a) * s * 0.4f, dy = std::sin(a) * s * 0.4f;
+            segment(cv, P{cx - dx, cy - dy}, P{cx + dx, cy + dy}, sw * 0.8f, c);
+        }
+        circle(cv, cx, cy, s * 0.1f, c);
+    } else if (name == "flower") {
+        for (int i = 0; i < 5; ++i) {
+            const float a = -kPi / 2 + 2 * kPi * i / 5;
+            circle(cv, cx + s * 0.22f * std::cos(a), cy + s * 0.22f * std::sin(a), s * 0.16f, c);
+        }
+        circle(cv, cx, cy, s * 0.1f, back);
+    } else if (name == "note") {
+        paint(cv, {cx - s * 0.4f, cy, cx + s * 0.1f, cy + s * 0.45f}, [=](P p) { return sdEllipse(p, cx - s * 0.14f, cy + s * 0.26f, s * 0.17f, s * 0.13f); }, c);
+        segment(cv, u(0.01f, 0.26f), u(0.01f, -0.38f), sw * 0.7f, c);
+        polyline(cv, {u(0.01f, -0.38f), u(0.26f, -0.22f), u(0.26f, -0.06f)}, sw * 0.7f, c);
+    } else if (name == "moon") {
+        circle(cv, cx, cy, s * 0.36f, c);
+        circle(cv, cx + s * 0.18f, cy - s * 0.1f, s * 0.3f, back);
     } else if (name == "home") {
         polygon(cv, {u(0.f, -0.4f), u(0.42f, -0.02f), u(-0.42f, -0.02f)}, c);
         roundRect(cv, cx - s * 0.28f, cy - s * 0.06f, cx + s * 0.28f, cy + s * 0.36f, s * 0.03f, c);
@@ -683,7 +734,7 @@ void drawIcon(Canvas& cv, const std::string& name, float cx, float cy, float s, 
 
 struct Character {
     Rgb color;
-    std::string initial;
+    std::string mark;  // an icon name
     std::map<std::string, std::string> names;  // by caption language, "en" for Latin captions
 };
 
@@ -697,6 +748,8 @@ struct Picture {
     bool hasColor2 = false;
     bool hasBackground = false;
     Rgb background;
+    bool hasColor3 = false;
+    Rgb color3;  // card: the fill of the answer fields under "split"
     std::string label;    // legacy kinds: drawn centred when set
     std::string nameTag;  // legacy kinds: the file name in a corner, when asked for
     std::string caption;  // resolved for this copy
@@ -710,6 +763,20 @@ struct Picture {
     std::string bandCaption;
     int split = 0;
     Character person;
+    // card: a drawn close button over the screen's own transparent close area, and body text.
+    bool hasClose = false;
+    Box close{0, 0, 0, 0};
+    std::string closeCaption, body;
+    // celebrate: where each character's portrait stands, and the caption's box.
+    std::vector<P> spots;
+    float spotRadius = 0;
+    bool hasCaptionBox = false;
+    Box captionBox{0, 0, 0, 0};
+    const std::vector<Character>* cast = nullptr;
+    bool castRow = false;
+    // scene: the sky ("day", "sunset", "night", "morning"; else chosen by number) and an
+    // extra figure ("cat").
+    std::string sky, figure;
 };
 
 const Rgb kInk{51, 51, 51};
@@ -812,6 +879,8 @@ void renderBubble(Canvas& cv, const Picture& p) {
     paint(cv, {0, 0, static_cast<float>(p.w), static_cast<float>(p.h)}, [&](P q) { return sdf(q) + kOutline; }, fill);
 }
 
+void drawPortrait(Canvas& cv, const Picture& p, float cx, float cy, float radius);
+
 // ---- card: chat cards, panels, pop-ups, dialogs ----
 
 void renderCard(Canvas& cv, const Picture& p) {
@@ -844,7 +913,9 @@ void renderCard(Canvas& cv, const Picture& p) {
         paint(cv, all, [&](P q) { return std::max(sdf(q) + lw, q.x - (x0 + 12.f)); }, line);
     }
     if (p.split > 0) {
-        const Rgb div = mix(fill, line, 0.6);
+        if (p.hasColor3)
+            paint(cv, all, [&](P q) { return std::max(sdf(q) + lw, H - p.split - q.y); }, p.color3);
+        const Rgb div = p.hasColor3 ? lighter(p.color3, 0.25) : mix(fill, line, 0.6);
         cv.fill(static_cast<int>(x0 + lw), static_cast<int>(H - p.split), static_cast<int>(x1 - lw), static_cast<int>(H - p.split + 2), div, 255);
         cv.fill(p.w / 2 - 1, static_cast<int>(H - p.split), p.w / 2 + 1, static_cast<int>(y1 - lw), div, 255);
     }
@@ -853,9 +924,38 @@ void renderCard(Canvas& cv, const Picture& p) {
         paint(cv, all, [&](P q) { return std::max(sdf(q) + lw, by - q.y); }, mix(fill, line, 0.35));
         drawText(cv, p.bandCaption, p.lang, std::min(26, p.band * 6 / 10), contrastOn(mix(fill, line, 0.35)), {x0, by, x1, y1});
     }
-    const Rgb ink = p.style == "light" ? line : contrastOn(fill);
+    const Rgb ink = p.style == "light" ? darker(line, 0.8) : contrastOn(fill);
     const float pad = std::max(6.f, r * 0.6f);
     const float bodyBottom = H - std::max(p.band, p.split);
+    if (p.hasClose) {
+        // The close button the screen lays its transparent close area over: a tap there is
+        // what closes the card, so the picture shows a button exactly there.
+        const Box c = p.close;
+        const float cr = (c.y1 - c.y0) / 2;
+        const Rgb face = darker(line, 0.85);
+        roundRect(cv, c.x0, c.y0, c.x1, c.y1, cr, face);
+        Picture mark = p;
+        mark.icon = "close";
+        mark.caption = p.closeCaption;
+        decorate(cv, mark, {c.x0 + cr * 0.6f, c.y0 + 2, c.x1 - cr * 0.6f, c.y1 - 2}, contrastOn(face), face, 20);
+    }
+    if (!p.body.empty()) {
+        const float top = y0 + pad + std::min(100.f, H * 0.2f) + 10;
+        // With "castRow", the cast in a row of small portraits over the message.
+        const float pr = std::min(24.f, (x1 - x0 - 2 * pad) / 22);
+        float textTop = top;
+        if (p.castRow && p.cast) {
+            const float rowY = top + pr + 10;
+            Picture one = p;
+            one.icon.clear();
+            for (size_t i = 0; i < p.cast->size(); ++i) {
+                one.person = (*p.cast)[i];
+                drawPortrait(cv, one, W / 2 + (static_cast<float>(i) - (p.cast->size() - 1) / 2.f) * pr * 2.2f, rowY, pr);
+            }
+            textTop = rowY + pr + 20;
+        }
+        drawText(cv, p.body, p.lang, p.castRow ? 34 : 60, ink, {x0 + pad, textTop, x1 - pad, bodyBottom - pad});
+    }
     if (p.at == "top") decorate(cv, p, {x0 + pad, y0 + pad, x1 - pad, y0 + pad + std::min(100.f, H * 0.2f)}, ink, fill, 32);
     else if (p.at == "right") decorate(cv, p, {W * 0.42f, y0 + pad, x1 - pad, bodyBottom - H * 0.3f}, ink, fill, 30);
     else if (p.at == "corner") decorate(cv, p, {x1 - pad - 36, y0 + pad, x1 - pad, y0 + pad + 36}, line, fill, 20);
@@ -962,7 +1062,7 @@ void renderCaption(Canvas& cv, const Picture& p) {
     }
 }
 
-// ---- portrait: a circle in the character's colour with the initial ----
+// ---- portrait: a circle in the character's colour with its mark ----
 
 void drawPortrait(Canvas& cv, const Picture& p, float cx, float cy, float radius) {
     const Rgb base = p.locked ? grey(p.person.color) : p.person.color;
@@ -980,8 +1080,7 @@ void drawPortrait(Canvas& cv, const Picture& p, float cx, float cy, float radius
     } else if (!p.icon.empty()) {
         drawIcon(cv, p.icon, cx, cy, inner * 1.1f, ink, base);
     } else {
-        const int size = static_cast<int>(inner * 1.25f);
-        drawText(cv, p.person.initial, "latin", size, ink, {cx - inner, cy - inner, cx + inner, cy + inner});
+        drawIcon(cv, p.person.mark, cx, cy, inner * 1.5f, ink, base);
     }
 }
 
@@ -1066,7 +1165,11 @@ void renderHeart(Canvas& cv, const Picture& p) {
 void renderScene(Canvas& cv, const Picture& p) {
     const int W = p.w, H = p.h;
     const Rgb base = p.locked ? Rgb{150, 150, 158} : p.person.color;
-    const int variant = (p.number + (p.chara < 0 ? 0 : p.chara)) % 4;
+    int variant = (p.number + (p.chara < 0 ? 0 : p.chara)) % 4;
+    if (p.sky == "day") variant = 0;
+    if (p.sky == "sunset") variant = 1;
+    if (p.sky == "night") variant = 2;
+    if (p.sky == "morning") variant = 3;
     Rgb skyTop, skyBottom, far, near;
     const bool night = variant == 2;
     switch (variant) {
@@ -1137,6 +1240,17 @@ void renderScene(Canvas& cv, const Picture& p) {
               [&](P q) { return std::max(sdEllipse(q, fx, feet, unit * 0.95f, unit * 2.4f), q.y - feet); }, body);
     }
     hills(horizon + H * 0.08f, H * 0.04f, 3.5f, p.number * 0.7f + 2.f, near);
+    if (p.figure == "cat") {
+        // A cat sitting on the near hill, facing the figure.
+        const float unit = std::min(W, H) * 0.05f;
+        const float bx = W * (p.number % 2 ? 0.36f : 0.66f), by = horizon + H * 0.1f;
+        const Rgb fur = night ? Rgb{235, 230, 210} : Rgb{60, 50, 50};
+        paint(cv, {bx - unit * 1.3f, by - unit * 2.4f, bx + unit * 1.3f, by}, [&](P q) { return sdEllipse(q, bx, by - unit * 1.1f, unit * 1.1f, unit * 1.3f); }, fur);
+        circle(cv, bx, by - unit * 2.7f, unit * 0.8f, fur);
+        polygon(cv, {P{bx - unit * 0.75f, by - unit * 2.9f}, P{bx - unit * 0.55f, by - unit * 3.9f}, P{bx - unit * 0.1f, by - unit * 3.4f}}, fur);
+        polygon(cv, {P{bx + unit * 0.75f, by - unit * 2.9f}, P{bx + unit * 0.55f, by - unit * 3.9f}, P{bx + unit * 0.1f, by - unit * 3.4f}}, fur);
+        polyline(cv, arcPoints(bx + unit * 1.4f, by - unit * 0.9f, unit * 0.9f, kPi * 0.5f, kPi * 1.9f, 16), unit * 0.35f, fur);
+    }
     if (p.locked) drawIcon(cv, "lock", W / 2.f, H * 0.42f, std::min(W, H) * 0.35f, Rgb{120, 120, 128}, Rgb{215, 215, 220});
     // The caption: white text on a dark translucent pill in the top-left corner, where the
     // viewers' text windows and buttons leave the picture free.
@@ -1165,6 +1279,19 @@ void renderCelebrate(Canvas& cv, const Picture& p, const std::vector<Character>&
     const float ring = p.style == "top" ? std::min(W, H) * 0.2f : std::min(W * 0.34f, H * 0.25f);
     polygon(cv, heartPoints(cx, cy, ring * 1.1f), p.color);
     circle(cv, cx - ring * 0.22f, cy - ring * 0.18f, ring * 0.08f, kWhite, 0.7f);
+    if (!p.spots.empty()) {
+        // Each portrait where the screen puts that character's lock, so that a lifted lock
+        // uncovers its own character.
+        for (size_t i = 0; i < cast.size() && i < p.spots.size(); ++i) {
+            Picture one = p;
+            one.person = cast[i];
+            one.icon.clear();
+            one.locked = false;
+            drawPortrait(cv, one, p.spots[i].x, p.spots[i].y, p.spotRadius);
+        }
+        drawText(cv, p.caption, p.lang, 56, darker(p.color, 0.6), p.captionBox);
+        return;
+    }
     for (size_t i = 0; i < cast.size(); ++i) {
         const float a = -kPi / 2 + 2 * kPi * i / cast.size();
         Picture one = p;
@@ -1189,20 +1316,20 @@ void renderLetter(Canvas& cv, const Picture& p) {
 
 // ---- digits: a digit atlas, transparent around the glyphs ----
 
+// Smooth glyphs of the Latin face (the bitmap font when it cannot be opened), each centred in
+// its cell and as large as the cell allows.
 void renderDigits(Canvas& cv, const Picture& p) {
     const int cw = p.w / 10;
-    const int scale = std::max(1, std::min((cw - 2) / kGlyphW, (p.h - 2) / kGlyphH));
     for (int d = 0; d < 10; ++d) {
-        const int x = d * cw + (cw - kGlyphW * scale) / 2;
-        const int y = (p.h - kGlyphH * scale) / 2;
-        cv.glyph(static_cast<char>('0' + d), x, y, scale, p.color);
+        const std::string digit(1, static_cast<char>('0' + d));
+        drawText(cv, digit, "latin", p.h, p.color, {static_cast<float>(d * cw), 0, static_cast<float>((d + 1) * cw), static_cast<float>(p.h)});
     }
 }
 
 Canvas render(const Picture& p, const std::vector<Character>& cast) {
     Canvas cv(p.w, p.h);
     if (p.hasBackground && p.kind != "portrait") cv.fill(0, 0, p.w, p.h, p.background, 255);
-    if (p.kind == "pixel") cv.fill(0, 0, p.w, p.h, p.color, 255);
+    if (p.kind == "pixel") cv.fill(0, 0, p.w, p.h, p.color, static_cast<int>(std::lround(p.alpha * 255)));
     else if (p.kind == "solid" || p.kind == "frame" || p.kind == "nine") renderLegacy(cv, p);
     else if (p.kind == "digits") renderDigits(cv, p);
     else if (p.kind == "letter") renderLetter(cv, p);
@@ -1572,16 +1699,16 @@ int main(int argc, char** argv) {
             fonts().faces[f.name.GetString()] = face;
         }
     }
-    // The cast: colour, initial and name of characters 1 to 10.
+    // The cast: colour, mark and name of characters 1 to 10.
     std::vector<Character> cast;
     if (doc.HasMember("characters")) {
         if (!doc["characters"].IsArray()) return fail("\"characters\" must be a list");
         for (const auto& c : doc["characters"].GetArray()) {
             Character ch;
             if (!c.IsObject() || !c.HasMember("color") || !c["color"].IsString() || !parseColor(c["color"].GetString(), ch.color) ||
-                !c.HasMember("initial") || !c["initial"].IsString())
-                return fail("a character needs a colour and an initial");
-            ch.initial = c["initial"].GetString();
+                !c.HasMember("mark") || !c["mark"].IsString() || !iconNames().count(c["mark"].GetString()))
+                return fail("a character needs a colour and a mark (an icon name)");
+            ch.mark = c["mark"].GetString();
             if (c.HasMember("names") && c["names"].IsObject())
                 for (const auto& n : c["names"].GetObject())
                     if (n.value.IsString()) ch.names[n.name.GetString()] = n.value.GetString();
@@ -1614,7 +1741,8 @@ int main(int argc, char** argv) {
         base.color = folderColor(pathPattern);
         for (auto [field, target, flag] : {std::make_tuple("color", &base.color, &base.hasColor),
                                            std::make_tuple("color2", &base.color2, &base.hasColor2),
-                                           std::make_tuple("background", &base.background, &base.hasBackground)}) {
+                                           std::make_tuple("background", &base.background, &base.hasBackground),
+                                           std::make_tuple("color3", &base.color3, &base.hasColor3)}) {
             if (!e.HasMember(field)) continue;
             if (!e[field].IsString() || !parseColor(e[field].GetString(), *target))
                 return fail(std::string("bad ") + field + " of " + pathPattern);
@@ -1644,6 +1772,44 @@ int main(int argc, char** argv) {
         if (e.HasMember("radius") && e["radius"].IsNumber()) base.radius = static_cast<float>(e["radius"].GetDouble());
         if (e.HasMember("band") && e["band"].IsInt()) base.band = e["band"].GetInt();
         if (e.HasMember("split") && e["split"].IsInt()) base.split = e["split"].GetInt();
+        auto boxField = [&](const char* name, Box& out) {
+            if (!e.HasMember(name)) return true;
+            const rapidjson::Value& v = e[name];
+            if (!v.IsArray() || v.Size() != 4) return false;
+            for (const auto& n : v.GetArray())
+                if (!n.IsNumber()) return false;
+            out = {v[0].GetFloat(), v[1].GetFloat(), v[2].GetFloat(), v[3].GetFloat()};
+            return out.x0 < out.x1 && out.y0 < out.y1 && out.x0 >= 0 && out.y0 >= 0 && out.x1 <= base.w && out.y1 <= base.h;
+        };
+        base.hasClose = e.HasMember("close");
+        base.hasCaptionBox = e.HasMember("captionBox");
+        if (!boxField("close", base.close) || !boxField("captionBox", base.captionBox))
+            return fail("a box is [x0, y0, x1, y1] inside the picture: " + pathPattern);
+        if (e.HasMember("spots")) {
+            if (!e["spots"].IsArray()) return fail("bad spots of " + pathPattern);
+            for (const auto& v : e["spots"].GetArray()) {
+                if (!v.IsArray() || v.Size() != 2 || !v[0].IsNumber() || !v[1].IsNumber()) return fail("a spot is [x, y]: " + pathPattern);
+                base.spots.push_back({v[0].GetFloat(), v[1].GetFloat()});
+            }
+        }
+        if (e.HasMember("spotRadius") && e["spotRadius"].IsNumber()) base.spotRadius = e["spotRadius"].GetFloat();
+        // "sky": one sky for every expansion, or one per expansion named by its var values
+        // joined with "_" ({"01_02": "morning"}), the others keeping the sky of their number.
+        std::map<std::string, std::string> skies;
+        if (e.HasMember("sky") && e["sky"].IsObject()) {
+            for (const auto& k : e["sky"].GetObject())
+                if (k.value.IsString()) skies[k.name.GetString()] = k.value.GetString();
+        } else {
+            base.sky = strField(e, "sky");
+        }
+        base.figure = strField(e, "figure");
+        auto knownSky = [](const std::string& sky) {
+            return sky.empty() || sky == "day" || sky == "sunset" || sky == "night" || sky == "morning";
+        };
+        if (!knownSky(base.sky) || !std::all_of(skies.begin(), skies.end(), [&](const auto& k) { return knownSky(k.second); }))
+            return fail("unknown sky of " + pathPattern);
+        base.cast = &cast;
+        base.castRow = e.HasMember("castRow") && e["castRow"].IsBool() && e["castRow"].GetBool();
         const std::string fixedLang = e.HasMember("lang") && e["lang"].IsString() ? e["lang"].GetString() : "ja";
         const bool localized = e.HasMember("localized") && e["localized"].IsBool() && e["localized"].GetBool();
 
@@ -1652,6 +1818,12 @@ int main(int argc, char** argv) {
         if (!expandPath(pathPattern, e.HasMember("vars") ? &e["vars"] : nullptr, paths, err)) return fail(err);
         for (const Expanded& x : paths) {
             Picture p = base;
+            if (!skies.empty()) {
+                std::string key;
+                for (const std::string& v : x.values) key += (key.empty() ? "" : "_") + v;
+                auto sky = skies.find(key);
+                if (sky != skies.end()) p.sky = sky->second;
+            }
             if (!intField(e, "frame", x.values, p.frame) || !intField(e, "number", x.values, p.number))
                 return fail("bad frame or number of " + x.path);
             int chara = 0;
@@ -1664,7 +1836,7 @@ int main(int argc, char** argv) {
                 if ((p.kind == "portrait" || p.kind == "scene") && e.HasMember("chara") && chara >= 1)
                     return fail("no character " + std::to_string(chara) + " for " + x.path);
                 p.person.color = p.color;
-                p.person.initial = "?";
+                p.person.mark = "person";
             }
             std::vector<std::pair<std::string, std::string>> copies;  // prefix, caption language
             if (localized) copies = {{"", "ja"}, {"sh/", "sh"}, {"zh/", "zh"}};
@@ -1673,9 +1845,10 @@ int main(int argc, char** argv) {
                 Picture q = p;
                 q.path = prefix + x.path;
                 q.lang = lang;
-                if (!textField(e, "caption", lang, q.caption) || !textField(e, "bandCaption", lang, q.bandCaption))
+                if (!textField(e, "caption", lang, q.caption) || !textField(e, "bandCaption", lang, q.bandCaption) ||
+                    !textField(e, "closeCaption", lang, q.closeCaption) || !textField(e, "body", lang, q.body))
                     return fail("bad caption of " + q.path);
-                for (std::string* t : {&q.caption, &q.bandCaption}) {
+                for (std::string* t : {&q.caption, &q.bandCaption, &q.closeCaption, &q.body}) {
                     *t = substituteVars(*t, x.values);
                     for (const char* token : {"{name}", "{Name}"}) {
                         const std::string key = std::string(token) == "{Name}" ? "en" : lang;

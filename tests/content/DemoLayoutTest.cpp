@@ -1,0 +1,157 @@
+// The demo pictures where the screens put them: the avatar pop-up of the story viewer closes by
+// a tap on the close button its picture draws (found from the picture's pixels, not from the
+// screen's code), and the player page's avatar and avatar buttons stand on its wall, clear of
+// the statistics rows, on the phone and on the tablet shape.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/ContentPack.h"
+#include "content/PicturePixels.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "engine/testing/TreeQuery.h"
+#include "engine/ui/Button.h"
+#include "game/RecordingBridge.h"
+#include "home/HomeFixture.h"
+#include "home/ProfileLayer.h"
+#include "viewers/GiftLayer.h"
+#include "viewers/ViewerFixture.h"
+
+using namespace content;
+
+namespace {
+
+// A node's box in world coordinates.
+engine::Rect worldBox(engine::Node* n) {
+    const engine::Vec2 a = n->convertToWorldSpace(engine::Vec2::ZERO);
+    const engine::Size s = n->getContentSize();
+    const engine::Vec2 b = n->convertToWorldSpace(engine::Vec2(s.width, s.height));
+    return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+bool overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() && b.getMinY() < a.getMaxY();
+}
+
+std::string describe(const engine::Rect& r) {
+    return "(" + std::to_string(r.getMinX()) + ", " + std::to_string(r.getMinY()) + ") - (" + std::to_string(r.getMaxX()) +
+           ", " + std::to_string(r.getMaxY()) + ")";
+}
+
+class AvatarPopup : public ViewerFixture {};
+
+}  // namespace
+
+TEST_F(AvatarPopup, ClosesByATapOnTheCloseButtonItsPictureDraws) {
+    const struct {
+        int language;
+        const char* folder;
+    } cases[] = {{LocaleManager::kJapanese, ""}, {LocaleManager::kSimplifiedChinese, "sh/"}, {LocaleManager::kTraditionalChinese, "zh/"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        TearDown();
+        SetUp();
+        setLanguage(c.language);
+        DataManager::getInstance()->saveData("UNLOCKPIC_M_00", 2, true);
+        GameDataManager* data = GameDataManager::getInstance();
+        GiftLayer* viewer = lm->giftLayer();
+        lm->showGiftLayer(0, 2, true, nullptr, true, false);
+        app->advance(1.2f);
+        // Page by page until the pop-up stands.
+        engine::Node* popup = nullptr;
+        for (int i = 0; i < 10 && !(popup && popup->getChildrenCount() > 0); ++i) {
+            app->tapNode(viewer->getNextPageButton());
+            app->advance(0.5f);
+            popup = viewer->getPopupNode();
+        }
+        ASSERT_TRUE(popup && popup->getChildrenCount() > 0) << "the story brings up the pop-up";
+        const int page = viewer->getNowPage();
+        engine::Node* frame = engine::findByPicture(popup, "tl_popup_pict.png");
+        ASSERT_NE(frame, nullptr);
+
+        // Where the picture draws its close button, in its own pixels.
+        const auto pixels = readPixels(loadedPack().dir + "/" + c.folder + "TL/tl_popup_pict.png");
+        ASSERT_TRUE(pixels);
+        const auto mark = largestDarkPatch(*pixels);
+        ASSERT_TRUE(mark) << "the picture draws no close button";
+        const float mx = (mark->x0 + mark->x1) / 2.f, my = (mark->y0 + mark->y1) / 2.f;
+        app->tap(frame->convertToWorldSpace(engine::Vec2(mx, pixels->h - my)));
+
+        EXPECT_EQ(popup->getChildrenCount(), 0u) << "the drawn close button closes the pop-up";
+        EXPECT_EQ(data->getMyIconNum(), 2) << "the avatar is given";
+        // The story goes on.
+        app->tapNode(viewer->getNextPageButton());
+        app->advance(0.5f);
+        EXPECT_EQ(viewer->getNowPage(), page + 1);
+    }
+}
+
+namespace {
+
+class TabletBridge : public RecordingBridge {
+public:
+    bool isTablet() override { return true; }
+};
+
+class PlayerPage : public HomeFixture {};
+
+}  // namespace
+
+TEST_F(PlayerPage, AvatarAndAvatarButtonsStandOnTheWallClearOfTheStatistics) {
+    for (const bool tablet : {false, true}) {
+        SCOPED_TRACE(tablet ? "tablet" : "phone");
+        TearDown();
+        SetUp();
+        std::unique_ptr<TabletBridge> bridge;
+        if (tablet) bridge = std::make_unique<TabletBridge>();
+        useFrame(tablet ? engine::Size(1536, 2048) : engine::Size(640, 960));
+        offersQuiet();
+        startHome();
+        // Four avatars: the one in use and three buttons.
+        story()->updateMyIcon(4);
+        layers()->showProfileLayer(true, -1);
+        app->step();
+        engine::Node* root = layers()->profileLayer()->rootNode.get();
+        ASSERT_NE(root, nullptr);
+
+        engine::Node* wall = engine::findByPicture(root, "profile_wall_player.png");
+        ASSERT_NE(wall, nullptr);
+        const engine::Rect wallBox = worldBox(wall);
+        std::vector<engine::Rect> avatars;
+        int buttons = 0;
+        for (engine::Node* n : engine::findAll(root, [](engine::Node* n) {
+                 return n->isVisibleInTree() && n->describePicture().find("icon_mypage_") != std::string::npos &&
+                        (dynamic_cast<engine::ui::Button*>(n) || dynamic_cast<engine::Sprite*>(n));
+             })) {
+            avatars.push_back(worldBox(n));
+            buttons += dynamic_cast<engine::ui::Button*>(n) != nullptr;
+        }
+        EXPECT_EQ(buttons, 3);
+        ASSERT_EQ(avatars.size(), 4u);
+        // The statistics: each title and the value on its row.
+        std::vector<engine::Rect> rows;
+        LocaleManager* texts = LocaleManager::getInstance();
+        for (int r = 0; r < 4; ++r) {
+            engine::Node* title = engine::findByText(root, texts->getString("PLAYER_PROFILE_TXT", std::vector<int>{r}, ""));
+            ASSERT_NE(title, nullptr) << r;
+            const engine::Rect t = worldBox(title);
+            rows.push_back(t);
+            for (engine::Node* n : engine::findAll(root, [](engine::Node* n) { return dynamic_cast<engine::Label*>(n); })) {
+                const engine::Rect v = worldBox(n);
+                if (n != title && std::abs(v.getMidY() - t.getMidY()) < 1 && v.getMinX() > wallBox.getMidX()) rows.push_back(v);
+            }
+        }
+        EXPECT_EQ(rows.size(), 8u) << "four titles and four values";
+        for (const engine::Rect& a : avatars) {
+            EXPECT_TRUE(wallBox.containsPoint(engine::Vec2(a.getMinX() + 1, a.getMinY() + 1)) &&
+                        wallBox.containsPoint(engine::Vec2(a.getMaxX() - 1, a.getMaxY() - 1)))
+                << "avatar " << describe(a) << " off the wall " << describe(wallBox);
+            for (const engine::Rect& row : rows) EXPECT_FALSE(overlap(a, row)) << "avatar " << describe(a) << " over " << describe(row);
+        }
+        // The page object lives for the process; the next round opens it afresh.
+        layers()->profileLayer()->closeBtnCallback(nullptr, 0);
+    }
+}
