@@ -11,7 +11,10 @@
 #include <rapidjson/document.h>
 #include <sqlite3.h>
 
+#include "FaultyDisk.h"
 #include "TempDir.h"
+#include "engine/base/Clock.h"
+#include "engine/testing/LogCapture.h"
 #include "engine/base/Log.h"
 #include "engine/platform/KeyValueStore.h"
 
@@ -264,39 +267,71 @@ TEST(KeyValueStore, DamagedPagesLoseOnlyTheirOwnEntries) {
     EXPECT_TRUE(again.movedAsidePath().empty());
 }
 
-TEST(KeyValueStore, FailedWritesStayReadableAndAreWrittenAtALaterFlush) {
+// A lock held by another connection, then a disk that fills during the run and frees up
+// again: the values stay readable, one line says saving fails and one that it works again,
+// SQLite is asked again only every kRetrySeconds, and everything is saved in the end.
+TEST(KeyValueStore, FailedSavesAreKeptAndWrittenWhenTheDiskAllowsAgain) {
     platformtest::TempDir dir;
-    std::string path = dir.file("store.db");
+    const std::string path = dir.file("store.db");
+    engine::VirtualClock clock;
+    engine::setClock(&clock);
+    platformtest::FaultyDisk disk;
     KeyValueStore s;
     ASSERT_TRUE(s.open(path));
     s.setBusyTimeoutMs(10);
     s.setText("before", "1");
+    s.setText("gone", "x");
     ASSERT_TRUE(s.flush());
 
-    // Another connection holds the write lock: writes and the flush fail, values stay readable.
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    std::vector<std::string> lines;
-    engine::setLogSink([&](const std::string& l) { lines.push_back(l); });
-    s.setText("during", "2");
-    s.setInt("count", 7);
-    s.remove("before");
-    EXPECT_FALSE(s.flush());
-    engine::resetLogSink();
-    EXPECT_FALSE(lines.empty());
-    EXPECT_EQ(s.getText("during"), "2");
-    EXPECT_FALSE(s.has("before"));
-
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    engine::LogCapture log;
+    {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        s.setText("during", "2");
+        EXPECT_FALSE(s.flush());
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+    }
+    EXPECT_FALSE(s.flush()) << "tried again before the retry time";
+    clock.advance(KeyValueStore::kRetrySeconds);
     EXPECT_TRUE(s.flush());
+    EXPECT_EQ(log.count("saving failed"), 1u);
+    EXPECT_EQ(log.count("saving works again"), 1u);
+
+    log.clear();
+    disk.full = true;
+    for (int frame = 0; frame < 600; ++frame) {
+        s.setInt("frame", frame);
+        if (frame == 3) s.remove("gone");
+        s.flush();
+        if (frame % 60 == 0) clock.advance(1);
+    }
+    EXPECT_TRUE(s.savingFails());
+    EXPECT_EQ(s.getInt64("frame"), 599);
+    EXPECT_FALSE(s.has("gone"));
+    const int writesWhileFull = disk.writes;
+    s.setText("late", "3");
+    EXPECT_FALSE(s.flush());
+    EXPECT_EQ(disk.writes, writesWhileFull) << "SQLite was asked again before the retry time";
+
+    disk.full = false;
+    clock.advance(KeyValueStore::kRetrySeconds);
+    EXPECT_TRUE(s.flush());
+    EXPECT_FALSE(s.savingFails());
+    EXPECT_EQ(log.count("saving failed"), 1u) << log.text();
+    EXPECT_EQ(log.count("saving works again"), 1u);
+    EXPECT_EQ(log.lines().size(), 2u) << log.text();
     s.close();
+    engine::setClock(nullptr);
+
     KeyValueStore again;
     ASSERT_TRUE(again.open(path));
     EXPECT_EQ(again.getText("during"), "2");
-    EXPECT_EQ(again.getInt32("count"), 7);
-    EXPECT_FALSE(again.has("before"));
+    EXPECT_EQ(again.getInt64("frame"), 599);
+    EXPECT_EQ(again.getText("late"), "3");
+    EXPECT_FALSE(again.has("gone"));
+    EXPECT_EQ(again.getText("before"), "1");
 }
 
 TEST(KeyValueStore, UnopenableFolderRunsInMemory) {
