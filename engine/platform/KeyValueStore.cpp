@@ -164,6 +164,15 @@ std::string fileUri(const std::string& path, const char* query) {
     return uri + "?" + query;
 }
 
+bool cutShort(const std::string& path, uint64_t size) {
+    char header[100];
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    const size_t n = std::fread(header, 1, sizeof header, f);
+    std::fclose(f);
+    return store_pages::cutShort(std::string_view(header, n), size);
+}
+
 bool readWholeFile(const std::string& path, std::string& out) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
@@ -291,25 +300,48 @@ bool KeyValueStore::salvageThroughSqlite(sqlite3* db, std::unordered_map<std::st
 std::unordered_map<std::string, KeyValueStore::Entry> KeyValueStore::salvage(const std::string& path, size_t& lost) {
     std::unordered_map<std::string, Entry> out;
     std::unordered_set<std::string> named;
-    // Through SQLite, read-only; where not even a read can start (no shared-memory file can be
-    // made beside a read-only or full disk), as a file that nothing else changes.
-    for (const char* query : {"mode=ro", "mode=ro&immutable=1"}) {
+    std::string bytes;
+    const bool haveBytes = readWholeFile(path, bytes);
+    const uint32_t pageSize = store_pages::pageSize(bytes);
+    if (haveBytes && pageSize && bytes.size() % pageSize != 0) {
+        // A file cut off inside a page: SQLite would read the missing end of that page as
+        // zeros and give the rows there cut short. Its whole pages are read from memory.
+        const size_t whole = bytes.size() - bytes.size() % pageSize;
         sqlite3* db = nullptr;
-        if (sqlite3_open_v2(fileUri(path, query).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
-            SQLITE_OK) {
-            sqlite3_close_v2(db);
-            continue;
+        auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(whole ? whole : 1));
+        if (copy && sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            std::memcpy(copy, bytes.data(), whole);
+            if (whole > 19) copy[18] = copy[19] = 1;  // no log to look for beside it
+            if (sqlite3_deserialize(db, "main", copy, static_cast<sqlite3_int64>(whole),
+                                    static_cast<sqlite3_int64>(whole),
+                                    SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) == SQLITE_OK) {
+                sqlite3_exec(db, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
+                salvageThroughSqlite(db, out, named);
+            }
+        } else {
+            sqlite3_free(copy);
         }
-        // A schema entry that does not parse no longer hides the table.
-        sqlite3_exec(db, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
-        const bool reached = salvageThroughSqlite(db, out, named);
         sqlite3_close_v2(db);
-        if (reached) break;
+    } else {
+        // Through SQLite, read-only; where not even a read can start (no shared-memory file can
+        // be made beside a read-only or full disk), as a file that nothing else changes.
+        for (const char* query : {"mode=ro", "mode=ro&immutable=1"}) {
+            sqlite3* db = nullptr;
+            if (sqlite3_open_v2(fileUri(path, query).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                nullptr) != SQLITE_OK) {
+                sqlite3_close_v2(db);
+                continue;
+            }
+            // A schema entry that does not parse no longer hides the table.
+            sqlite3_exec(db, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
+            const bool reached = salvageThroughSqlite(db, out, named);
+            sqlite3_close_v2(db);
+            if (reached) break;
+        }
     }
     // Page by page: rows on pages that no tree leads to any more (a zeroed first page, a
     // damaged interior page) and keys that only the index pages still name.
-    std::string bytes;
-    if (readWholeFile(path, bytes)) {
+    if (haveBytes) {
         store_pages::Found found = store_pages::read(bytes);
         for (store_pages::Row& row : found.rows) {
             Entry e;
@@ -393,11 +425,19 @@ bool KeyValueStore::open(const std::string& path) {
     // name that cannot be looked up (a symlink loop) is not a store either.
     if (!existed && errno != ENOENT) return runUnsaved({}, std::strerror(errno));
     if (existed && !S_ISREG(st.st_mode)) return runUnsaved({}, "not a regular file");
-    if (openFile(path, !existed || st.st_size == 0)) {
-        _persistent = true;
-        return true;
+    int code = SQLITE_OK;
+    const bool fresh = !existed || st.st_size == 0;
+    if (openFile(path, fresh)) {
+        // SQLite reads the missing end of a cut-off file as zeros and may find nothing wrong
+        // there: the file's length is checked against its header.
+        if (fresh || !cutShort(path, static_cast<uint64_t>(st.st_size))) {
+            _persistent = true;
+            return true;
+        }
+        code = SQLITE_CORRUPT;
+    } else {
+        code = _db ? sqlite3_extended_errcode(_db) : SQLITE_CANTOPEN;
     }
-    int code = _db ? sqlite3_extended_errcode(_db) : SQLITE_CANTOPEN;
     if (_db && sqlite3_db_readonly(_db, "main") == 1) code = SQLITE_READONLY;
     closeDb();
     size_t lost = 0;

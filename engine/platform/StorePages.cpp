@@ -197,13 +197,27 @@ Found readWith(std::string_view file, uint32_t ps, bool headerValid) {
 
 }  // namespace
 
-Found read(std::string_view file) {
+uint32_t pageSize(std::string_view header) {
     static const char kMagic[] = "SQLite format 3";
-    if (file.size() >= kHeaderSize && std::memcmp(file.data(), kMagic, sizeof kMagic) == 0) {
-        uint32_t ps = be(reinterpret_cast<const uint8_t*>(file.data()) + 16, 2);
-        if (ps == 1) ps = 65536;
-        if (ps >= 512 && ps <= 65536 && (ps & (ps - 1)) == 0) return readWith(file, ps, true);
-    }
+    if (header.size() < kHeaderSize || std::memcmp(header.data(), kMagic, sizeof kMagic) != 0) return 0;
+    uint32_t ps = be(reinterpret_cast<const uint8_t*>(header.data()) + 16, 2);
+    if (ps == 1) ps = 65536;
+    return ps >= 512 && ps <= 65536 && (ps & (ps - 1)) == 0 ? ps : 0;
+}
+
+bool cutShort(std::string_view header, uint64_t fileSize) {
+    const uint32_t ps = pageSize(header);
+    if (!ps) return false;
+    if (fileSize % ps != 0) return true;
+    const auto* h = reinterpret_cast<const uint8_t*>(header.data());
+    // The page count in the header counts only while the change counter it was written with
+    // is the file's current one.
+    const uint64_t pages = be(h + 28, 4);
+    return be(h + 24, 4) == be(h + 92, 4) && pages * ps > fileSize;
+}
+
+Found read(std::string_view file) {
+    if (const uint32_t ps = pageSize(file)) return readWith(file, ps, true);
     Found best;
     for (uint32_t ps = 512; ps <= 65536; ps *= 2) {
         Found f = readWith(file, ps, false);

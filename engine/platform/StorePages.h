@@ -33,6 +33,12 @@ struct Found {
     uint32_t pageSize = 0;               // the page size the rows were read with
 };
 
+// The page size the file's header gives (0 when the header is not a database header).
+uint32_t pageSize(std::string_view header);
+// The file was cut short: it ends inside a page, or before the page count its header gives.
+// `header` is (at least) the first 100 bytes; `fileSize` the whole file's size.
+bool cutShort(std::string_view header, uint64_t fileSize);
+
 // Reads `file` with the page size its header gives or, when the header is gone, with the
 // page size that yields the most rows.
 Found read(std::string_view file);
