@@ -426,7 +426,10 @@ bool KeyValueStore::open(const std::string& path) {
     if (!existed && errno != ENOENT) return runUnsaved({}, std::strerror(errno));
     if (existed && !S_ISREG(st.st_mode)) return runUnsaved({}, "not a regular file");
     int code = SQLITE_OK;
-    const bool fresh = !existed || st.st_size == 0;
+    // A new file, or an empty one (a run killed as it made the file) beside no log.
+    struct stat wal;
+    const bool fresh =
+        !existed || (st.st_size == 0 && (::stat((path + "-wal").c_str(), &wal) != 0 || wal.st_size == 0));
     if (openFile(path, fresh)) {
         // SQLite reads the missing end of a cut-off file as zeros and may find nothing wrong
         // there: the file's length is checked against its header.

@@ -51,7 +51,8 @@ public:
     bool openDefault();
     // A store that lives in memory only.
     void openInMemory();
-    // Commits, checkpoints and closes; the cache is emptied. Safe to call twice.
+    // Commits and closes (closing folds the log into the file); the cache is emptied. Safe to
+    // call twice.
     void close();
 
     bool isOpen() const { return _db != nullptr; }
