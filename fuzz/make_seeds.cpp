@@ -2,6 +2,7 @@
 // faults found earlier (texts that crashed, hung or overflowed before they were fixed), so
 // that no input file needs to be committed.
 // usage: fuzz_make_seeds ARTWORKS_DIR OUT_DIR
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include <rapidjson/document.h>
 
+#include "engine/platform/KeyValueStore.h"
 #include "framework/DataEncryptor.h"
 #include "story/StoryScript.h"
 
@@ -179,6 +181,27 @@ int main(int argc, char** argv) {
         seed("viewers", "empty" + std::to_string(viewer), pick + "\n");
         seed("viewers", "no-markers" + std::to_string(viewer), pick + "x\nplain text with no pages at all");
     }
+    // A store file of a few pages (texts long enough to spill onto overflow pages), whole, cut
+    // off inside a page and with its first page zeroed.
+    {
+        const fs::path db = g_out / "store.db";
+        {
+            engine::KeyValueStore store;
+            store.open(db.string());
+            for (int k = 0; k < 200; ++k) store.setText("key" + std::to_string(k), std::string(k * 20, 'a' + k % 26));
+            store.setInt("int", -5);
+            store.setDouble("real", 0.25);
+            store.setBool("flag", true);
+            store.close();
+        }
+        const std::string bytes = readFile(db);
+        fs::remove(db, ec);
+        seed("store_pages", "store", bytes);
+        seed("store_pages", "cut", bytes.substr(0, bytes.size() / 2 + 100));
+        seed("store_pages", "zeroed-first-page", std::string(std::min<size_t>(4096, bytes.size()), '\0') +
+                                                     bytes.substr(std::min<size_t>(4096, bytes.size())));
+    }
+
     // Reproducers of faults that fuzzing and review found; each crashed, hung or overflowed.
     seed("text_tags", "repro-noncharacter", std::string("\x14") + "a\nA\xEF\xBF\xBF");
     seed("utf8_numbers", "repro-noncharacter", "A\xEF\xBF\xBF \xEF\xB7\x90\xF4\x8F\xBF\xBF");

@@ -79,10 +79,10 @@ public:
             const uint64_t k = m + ((total - m) % (u - 4));
             here = k <= x ? k : m;
         }
-        if (total > _size || local + here > pageEnd) return false;
+        if (total > _size || local > pageEnd || here > static_cast<uint64_t>(pageEnd - local)) return false;
         out.assign(reinterpret_cast<const char*>(local), static_cast<size_t>(here));
         if (here == total) return true;
-        if (local + here + 4 > pageEnd) return false;
+        if (static_cast<uint64_t>(pageEnd - local) < here + 4) return false;
         uint32_t next = be(local + here, 4);
         for (uint32_t guard = 0; out.size() < total && guard <= _pages; ++guard) {
             const uint8_t* p;

@@ -280,7 +280,11 @@ struct StoreFixture {
     std::vector<std::pair<long, int>> leaves;  // page number, rows
     long indexRoot = 0;
     static std::string key(int i) { return "key" + std::to_string(i); }
-    static std::string text(int i) { return "value of entry " + std::to_string(i) + std::string(30, 'a' + i % 26); }
+    // Every 97th text is long enough to spill onto overflow pages.
+    static constexpr int kLong = (kKeys + 96) / 97;
+    static std::string text(int i) {
+        return "value of entry " + std::to_string(i) + std::string(i % 97 == 0 ? 6000 : 30, 'a' + i % 26);
+    }
 
     explicit StoreFixture(std::string p) : path(std::move(p)) {
         {
@@ -364,7 +368,8 @@ TEST(KeyValueStore, DamageKeepsEveryRowThatStillReads) {
             case TruncatedAt90: {
                 const long cut = size * (damage == TruncatedAt30 ? 3 : damage == TruncatedAt60 ? 6 : 9) / 10 + 1000;
                 std::filesystem::resize_file(fx.path, static_cast<uintmax_t>(cut));
-                expected = fx.rowsKept(cut);
+                // A long text's overflow pages may lie beyond the cut.
+                expected = fx.rowsKept(cut) - StoreFixture::kLong;
                 break;
             }
             case Garbage:
