@@ -442,6 +442,8 @@ bool KeyValueStore::open(const std::string& path) {
         code = _db ? sqlite3_extended_errcode(_db) : SQLITE_CANTOPEN;
     }
     if (_db && sqlite3_db_readonly(_db, "main") == 1) code = SQLITE_READONLY;
+    std::string why = sqlite3_errstr(code);
+    if (const int sys = _db ? sqlite3_system_errno(_db) : 0) why += std::string(": ") + std::strerror(sys);
     closeDb();
     size_t lost = 0;
     std::unordered_map<std::string, Entry> saved;
@@ -459,7 +461,7 @@ bool KeyValueStore::open(const std::string& path) {
     } else if (lost) {
         engine::log("store: %zu entries the key index names could not be read", lost);
     }
-    return runUnsaved(std::move(saved), sqlite3_errstr(code));
+    return runUnsaved(std::move(saved), why);
 }
 
 bool KeyValueStore::setFullSync(bool on) {
