@@ -23,9 +23,12 @@ const char* appUsage() {
     return "usage: chatstory [--headless] [--frames N] [--screenshot FILE] [--window WxH]\n"
            "                 [--data-dir DIR] [--resources DIR] [--settings FILE]\n"
            "                 [--set KEY=VALUE] [--time-scale X] [--test-scene] [--jvm]\n"
-           "--time-scale X runs the clock X times faster; without --data-dir such a run keeps\n"
-           "its data in a folder of its own beside the default one (\"...-time-scaled\"), never\n"
-           "in the default folder\n"
+           "--data-dir DIR keeps the store and screenshots in DIR (a folder, made when missing)\n"
+           "--time-scale X runs the clock X times faster (0 < X <= 1000000); without --data-dir\n"
+           "such a run keeps its data in a folder of its own beside the default one\n"
+           "(\"...-time-scaled\"), never in the default folder; with --data-dir the fast clock's\n"
+           "future stamps stay in that folder's store, and a later run at real speed over it\n"
+           "waits until real time catches up\n"
            "keys: F9 sends the app to the background and back; F12 saves a screenshot";
 }
 
@@ -95,7 +98,7 @@ bool parseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
         } else if (a == "--time-scale") {
             if (!value(v)) return false;
             if (!parseDouble(v, o.timeScale) || !(o.timeScale > 0) || o.timeScale > 1e6) {
-                error = "--time-scale needs a number above 0";
+                error = "--time-scale needs a number above 0 and at most 1000000";
                 return false;
             }
         } else {

@@ -3,8 +3,13 @@
 // F9) as the application's background/foreground hooks, and the frame loop at 60 fps.
 #include <SDL.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,8 +80,22 @@ private:
     int _frameW = kDefaultWidth, _frameH = kDefaultHeight;
 };
 
+// Why `dir` cannot serve as a folder to read ("" when it can).
+std::string unreadableFolder(const std::string& dir) {
+    struct stat st;
+    if (::stat(dir.c_str(), &st) != 0) return std::strerror(errno);
+    if (!S_ISDIR(st.st_mode)) return "not a folder";
+    if (::access(dir.c_str(), R_OK | X_OK) != 0) return std::strerror(errno);
+    return "";
+}
+
 bool Program::setUp(int argc, char** argv) {
     std::string resources = _o.resources.empty() ? std::string(RESOURCE_DIR_DEFAULT) : _o.resources;
+    const std::string badResources = unreadableFolder(resources);
+    if (!badResources.empty()) {
+        log("app: the resource folder %s cannot be read (%s)", resources.c_str(), badResources.c_str());
+        return false;
+    }
     fileUtils().setResourceRoot(resources);
     fileUtils().setSearchPaths({resources});
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -85,7 +104,16 @@ bool Program::setUp(int argc, char** argv) {
         return false;
     }
     if (!_o.dataDir.empty()) {
+        struct stat st;
+        if (::stat(_o.dataDir.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+            log("app: --data-dir %s is not a folder", _o.dataDir.c_str());
+            return false;
+        }
         fileUtils().setWritablePath(_o.dataDir);
+        // Only the default folder is kept apart from a fast clock's stamps.
+        if (_o.timeScale != 1.0)
+            log("app: --time-scale with --data-dir %s: the stamps of the fast clock stay in that folder's store",
+                _o.dataDir.c_str());
     } else if (_o.timeScale != 1.0) {
         // A fast clock stamps future times; in the player's own store they would freeze every
         // story on the next normal run until real time caught up.
@@ -127,15 +155,35 @@ bool Program::setUp(int argc, char** argv) {
     if (_o.headless) {
         _renderer = SdlRenderer::createOffscreen(_frameW, _frameH);
     } else {
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            log("app: no video (%s); try --headless", SDL_GetError());
+        // Without a display SDL falls back to a driver that draws nowhere: the program would run
+        // on with no window. Such a driver counts only when asked for by name.
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        const char* display = std::getenv("DISPLAY");
+        const bool wayland = std::getenv("WAYLAND_DISPLAY") != nullptr;
+        std::string noWindow;
+        if (!asked && !display && !wayland) {
+            noWindow = "DISPLAY is not set";
+        } else {
+            // Only X is tried where no Wayland display is named (its probe prints errors of its own).
+            if (!asked && !wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+            if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+                noWindow = SDL_GetError();
+            } else if (!asked && (std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0 ||
+                                  std::strcmp(SDL_GetCurrentVideoDriver(), "dummy") == 0)) {
+                noWindow = std::string("no display at DISPLAY=") + (display ? display : "");
+            }
+        }
+        if (!noWindow.empty()) {
+            log("app: no window can be opened (%s); set DISPLAY to a running display, or run with --headless",
+                noWindow.c_str());
             return false;
         }
         _window = SDL_CreateWindow("Quillnote", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    static_cast<int>(_frameW * windowScale), static_cast<int>(_frameH * windowScale),
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!_window) {
-            log("app: no window (%s)", SDL_GetError());
+            log("app: no window can be opened (%s); set DISPLAY to a running display, or run with --headless",
+                SDL_GetError());
             return false;
         }
         _renderer = SdlRenderer::createForWindow(_window, _frameW, _frameH);

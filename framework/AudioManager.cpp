@@ -9,6 +9,7 @@
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
 #include "engine/platform/AudioEngine.h"
+#include "engine/base/Json.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
 
@@ -150,10 +151,17 @@ void AudioManager::reset() {
 
 bool AudioManager::loadConfigFile(const std::string& path) {
     syncParts();
+    if (!engine::fileUtils().isFileExist(path)) {
+        engine::reportBadResource(path, "is missing (the sound table)");
+        return false;
+    }
     const std::string text = engine::fileUtils().getStringFromFile(path);
     rapidjson::Document doc;
     doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) return false;
+    if (doc.HasParseError() || !doc.IsObject()) {
+        engine::reportBadResource(path, doc.HasParseError() ? engine::jsonParseProblem(doc) : "is not a JSON object");
+        return false;
+    }
     // Records of a previous table are dropped without stopping their sounds; their fades go
     // with them so that nothing keeps ticking for a record nobody holds.
     for (const auto& r : _playingBgm) scheduler().unschedule(r->key, this);
@@ -163,6 +171,10 @@ bool AudioManager::loadConfigFile(const std::string& path) {
     // The tables are not cleared: the rows of a second table come after those of the first.
     appendRows(doc, "BGM", AudioType::BGM, _bgmTable);
     appendRows(doc, "SFX", AudioType::SFX, _sfxTable);
+    for (const auto* table : {&_bgmTable, &_sfxTable})
+        for (const auto& row : *table)
+            if (!row->file.empty() && !engine::fileUtils().isFileExist(row->file))
+                engine::reportBadResource(row->file, "is missing (a sound of " + path + ")");
     _tablePath = path;
     return true;
 }

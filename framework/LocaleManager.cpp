@@ -1,6 +1,7 @@
 #include "framework/LocaleManager.h"
 
 #include "engine/platform/Device.h"
+#include "engine/base/Json.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/FontLibrary.h"
 #include "engine/scene/Sprite.h"
@@ -74,12 +75,16 @@ void LocaleManager::reload() {
     _table = loadDocument(_language);
 }
 
-std::unique_ptr<rapidjson::Document> LocaleManager::parseTable(const std::string& text) {
+std::unique_ptr<rapidjson::Document> LocaleManager::parseTable(const std::string& text, std::string* problem) {
     auto doc = std::make_unique<rapidjson::Document>();
     // The iterative parser keeps a deeply nested (damaged) file from exhausting the stack; it
     // accepts exactly the same documents as the default one.
     doc->Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-    if (doc->HasParseError()) return std::make_unique<rapidjson::Document>();
+    if (doc->HasParseError()) {
+        if (problem) *problem = engine::jsonParseProblem(*doc);
+        return std::make_unique<rapidjson::Document>();
+    }
+    if (problem && !doc->IsObject()) *problem = "is not a JSON object: every text shows its key";
     return doc;
 }
 
@@ -91,8 +96,18 @@ std::unique_ptr<rapidjson::Document> LocaleManager::loadDocument(int code) {
                                                 : code == kEnglish           ? "en"
                                                                              : "ja");
     std::string file = fileForLanguage(code);
-    if (!engine::fileUtils().isFileExist(file)) file = kJapaneseFile;
-    return parseTable(engine::fileUtils().getStringFromFile(file));
+    if (!engine::fileUtils().isFileExist(file)) {
+        if (file != kJapaneseFile) engine::reportBadResource(file, "is missing: the Japanese table is used");
+        file = kJapaneseFile;
+    }
+    if (!engine::fileUtils().isFileExist(file)) {
+        engine::reportBadResource(file, "is missing: every text shows its key");
+        return std::make_unique<rapidjson::Document>();
+    }
+    std::string problem;
+    std::unique_ptr<rapidjson::Document> table = parseTable(engine::fileUtils().getStringFromFile(file), &problem);
+    if (!problem.empty()) engine::reportBadResource(file, problem);
+    return table;
 }
 
 void LocaleManager::useLanguage(int code) {

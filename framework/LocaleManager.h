@@ -51,7 +51,8 @@ public:
     // file that does not parse gives an empty table.
     std::unique_ptr<rapidjson::Document> loadDocument(int code);
     // Parses a table from text; never fails loudly (an empty table on error).
-    static std::unique_ptr<rapidjson::Document> parseTable(const std::string& text);
+    // What is wrong with a text that gives the empty table goes to `problem` when given.
+    static std::unique_ptr<rapidjson::Document> parseTable(const std::string& text, std::string* problem = nullptr);
 
     // Re-runs the creation steps (device language or stored choice, then load). For tests, which
     // change the store or the resources between cases.

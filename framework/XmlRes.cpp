@@ -41,15 +41,23 @@ void fillArray(const tinyxml2::XMLElement* element, T* array, int count, Read re
 void XmlRes::init(const std::string& filePath) { loadXML(filePath); }
 
 void XmlRes::loadXML(const std::string& filePath) {
-    if (!engine::fileUtils().isFileExist(filePath)) return;
-    loadXMLText(engine::fileUtils().getStringFromFile(filePath));
+    if (!engine::fileUtils().isFileExist(filePath)) {
+        engine::reportBadResource(filePath, "is missing");
+        return;
+    }
+    std::string problem;
+    loadXMLText(engine::fileUtils().getStringFromFile(filePath), &problem);
+    if (!problem.empty()) engine::reportBadResource(filePath, problem);
 }
 
-void XmlRes::loadXMLText(const std::string& text) {
+void XmlRes::loadXMLText(const std::string& text, std::string* problem) {
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
     const tinyxml2::XMLElement* data = nullptr;
     if (doc.Parse(text.data(), text.size()) == tinyxml2::XML_SUCCESS) {
         data = doc.FirstChildElement("data");
+        if (!data && problem) *problem = "has no <data> element";
+    } else if (problem) {
+        *problem = std::string("does not parse: ") + (doc.ErrorStr() ? doc.ErrorStr() : "");
     }
     readData(data);
 }

@@ -28,8 +28,9 @@ public:
     static void getXMLlonglongArray(const tinyxml2::XMLElement* element, int64_t* array, int count);
     static void getXMLfloatArray(const tinyxml2::XMLElement* element, float* array, int count);
 
-    // Parses `text` and calls readData as loadXML does (for callers that hold the text).
-    void loadXMLText(const std::string& text);
+    // Parses `text` and calls readData as loadXML does (for callers that hold the text); what
+    // is wrong with the text goes to `problem` when given (empty when nothing is).
+    void loadXMLText(const std::string& text, std::string* problem = nullptr);
 };
 
 // A sample reader that nothing creates.

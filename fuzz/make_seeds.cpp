@@ -2,6 +2,7 @@
 // faults found earlier (texts that crashed, hung or overflowed before they were fixed), so
 // that no input file needs to be committed.
 // usage: fuzz_make_seeds ARTWORKS_DIR OUT_DIR
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include <rapidjson/document.h>
 
+#include "engine/platform/KeyValueStore.h"
 #include "framework/DataEncryptor.h"
 #include "story/StoryScript.h"
 
@@ -129,6 +131,21 @@ int main(int argc, char** argv) {
                 }
         }
         seed("story_script", std::string(lang) + "_pages", pages);
+        // The viewers: each script of the first character, with a plain and a hostile name.
+        const char* const names[] = {"Ann", "%s%n%d|(delay)|\"}{"};
+        int v = 0;
+        for (const char* k : {"STILL", "ENDING", "VIDEO", "OPENING"}) {
+            auto it = doc.FindMember(k);
+            if (it == doc.MemberEnd()) continue;
+            const rapidjson::Value* script = std::string(k) == "OPENING" ? &it->value
+                                             : std::string(k) == "VIDEO"  ? at(it->value, {0, 0, 0})
+                                                                          : at(it->value, {0, 0});
+            const int viewer = v++;
+            if (!script || !script->IsString()) continue;
+            for (int n = 0; n < 2; ++n)
+                seed("viewers", std::string(lang) + "_" + k + std::to_string(n),
+                     std::string(1, static_cast<char>(viewer)) + names[n] + "\n" + script->GetString());
+        }
         int n = 0;
         for (auto it = doc.MemberBegin(); it != doc.MemberEnd() && n < 40; ++it, ++n)
             if (it->value.IsString()) samples.push_back(it->value.GetString());
@@ -154,6 +171,36 @@ int main(int argc, char** argv) {
     seed("http_replies", "time", std::string("\x01") + "20240102030405");
     seed("http_replies", "failure", std::string("\x02") + "<html>busy</html>");
     seed("utf8_numbers", "numbers", " -12.5e3x 9223372036854775808 0x10 inf nan 1e-400");
+
+    // Scripts no pack holds: markers with numbers out of range, empty pages, markers alone.
+    for (int viewer = 0; viewer < 4; ++viewer) {
+        const std::string pick(1, static_cast<char>(viewer));
+        seed("viewers", "markers" + std::to_string(viewer),
+             pick + "\n(popup99999999999)|(changePic_99_99)|(changePic-1)|||(fallDown)|(fallDown)(flash)|(setName)|"
+                    "(delay)|(hidePic)|(sound)|(alert)|(popup0)x|%s|%name|(delayVideoAction)|");
+        seed("viewers", "empty" + std::to_string(viewer), pick + "\n");
+        seed("viewers", "no-markers" + std::to_string(viewer), pick + "x\nplain text with no pages at all");
+    }
+    // A store file of a few pages (texts long enough to spill onto overflow pages), whole, cut
+    // off inside a page and with its first page zeroed.
+    {
+        const fs::path db = g_out / "store.db";
+        {
+            engine::KeyValueStore store;
+            store.open(db.string());
+            for (int k = 0; k < 200; ++k) store.setText("key" + std::to_string(k), std::string(k * 20, 'a' + k % 26));
+            store.setInt("int", -5);
+            store.setDouble("real", 0.25);
+            store.setBool("flag", true);
+            store.close();
+        }
+        const std::string bytes = readFile(db);
+        fs::remove(db, ec);
+        seed("store_pages", "store", bytes);
+        seed("store_pages", "cut", bytes.substr(0, bytes.size() / 2 + 100));
+        seed("store_pages", "zeroed-first-page", std::string(std::min<size_t>(4096, bytes.size()), '\0') +
+                                                     bytes.substr(std::min<size_t>(4096, bytes.size())));
+    }
 
     // Reproducers of faults that fuzzing and review found; each crashed, hung or overflowed.
     seed("text_tags", "repro-noncharacter", std::string("\x14") + "a\nA\xEF\xBF\xBF");

@@ -20,6 +20,7 @@
 #include "framework/Trillion.h"
 #include "promotion/AdsManager.h"
 #include "game/Game.h"
+#include "game/SaveNotice.h"
 #include "story/GameDataManager.h"
 #include "game/SplashScene.h"
 
@@ -73,6 +74,7 @@ bool AppLifecycle::didFinishLaunching() {
     TimeManager::getInstance()->setServer(engine::settings().getString("network.timeServerUrl", ""));
     director->setDisplayStats(false);
     director->runWithScene(SplashScene::create());
+    save_notice::watch();
     NotificationManager::getInstance()->cancelAllNotifications();
 
     engine::InstallAttribution& attribution = engine::installAttribution();

@@ -44,4 +44,9 @@ bool parseJson(rapidjson::Document& doc, std::string_view text, const char** err
     return true;
 }
 
+std::string jsonParseProblem(const rapidjson::Document& doc) {
+    return std::string("does not parse: ") + rapidjson::GetParseError_En(doc.GetParseError()) + " at offset " +
+           std::to_string(doc.GetErrorOffset());
+}
+
 }  // namespace engine

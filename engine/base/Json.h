@@ -4,6 +4,7 @@
 // a few hundred kilobytes of brackets would exhaust the stack. Documents are parsed
 // iteratively and refused beyond a nesting depth that no file of ours comes near.
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include <rapidjson/document.h>
@@ -20,5 +21,8 @@ int jsonNestingDepth(std::string_view text, int limit = kJsonMaxDepth);
 // than `maxDepth`; `error` then says why (a static text), when given.
 bool parseJson(rapidjson::Document& doc, std::string_view text, const char** error = nullptr,
                int maxDepth = kJsonMaxDepth);
+
+// "does not parse: <what> at offset N" for a document whose parse failed (a log line's end).
+std::string jsonParseProblem(const rapidjson::Document& doc);
 
 }  // namespace engine

@@ -7,11 +7,34 @@
 #include <cstdio>
 #include <mutex>
 
+#include <dlfcn.h>
+
 #include "engine/base/Log.h"
 #include "engine/base/Text.h"
 #include "engine/director/MainQueue.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Settings.h"
+
+namespace {
+
+// The sound library behind SDL reports every device it fails to find on stderr, about ten lines
+// on a machine without sound; the one line the engine logs says it all. Its messages go
+// nowhere, once, before SDL loads it.
+extern "C" void quietSoundLibraryHandler(const char*, int, const char*, int, const char*, ...) {}
+
+void quietSoundLibrary() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* lib = dlopen("libasound.so.2", RTLD_LAZY);
+    if (!lib) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"))) set(&quietSoundLibraryHandler);
+    // Kept loaded: SDL opens the same library and its handler must stay set.
+}
+
+}  // namespace
 
 namespace engine {
 
@@ -36,6 +59,7 @@ struct SdlAudioEngine::Impl : std::enable_shared_from_this<SdlAudioEngine::Impl>
     bool tried = false;
     bool open = false;
     bool loggedFailure = false;
+    std::string failure;  // why the device did not open
     int nextId = 1;
     std::map<int, Record> records;
     std::map<std::string, Mix_Chunk*> cache;
@@ -95,13 +119,14 @@ struct SdlAudioEngine::Impl : std::enable_shared_from_this<SdlAudioEngine::Impl>
         if (tried) return open;
         tried = true;
         if (!settings().getBool("audio.enabled", true)) return false;
+        quietSoundLibrary();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            engine::log("audio: cannot start SDL audio: %s", SDL_GetError());
+            failure = SDL_GetError();
             return false;
         }
         Mix_Init(MIX_INIT_OGG);
         if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-            engine::log("audio: cannot open the audio device: %s", Mix_GetError());
+            failure = Mix_GetError();
             Mix_Quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
@@ -181,7 +206,8 @@ bool SdlAudioEngine::isOpen() const { return _impl->open; }
 int SdlAudioEngine::play(const std::string& path, bool loop, float volume) {
     Impl& m = *_impl;
     if (!m.ensureOpen()) {
-        if (!m.loggedFailure) engine::log("audio: no audio device; sounds are not played");
+        if (!m.loggedFailure && !m.failure.empty())
+            engine::log("audio: no audio device (%s); sounds are not played", m.failure.c_str());
         m.loggedFailure = true;
         return kInvalidId;
     }

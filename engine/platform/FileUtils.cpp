@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 #include "engine/base/Log.h"
 #include "engine/platform/Settings.h"
@@ -180,5 +182,15 @@ FileUtils& fileUtils() {
 }
 
 void setFileUtils(FileUtils* f) { currentFileUtils() = f; }
+
+void reportBadResource(const std::string& name, const std::string& problem) {
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!reported.insert(name + '\n' + problem).second) return;
+    }
+    engine::log("resources: %s %s", name.c_str(), problem.c_str());
+}
 
 }  // namespace engine

@@ -60,4 +60,8 @@ FileUtils& fileUtils();
 // Replaces the process-wide instance; the caller keeps ownership. nullptr restores the default.
 void setFileUtils(FileUtils* f);
 
+// One log line naming a resource file and what is wrong with it ("is missing", "does not
+// parse: ..."): a resource that is asked for again and again is reported once per process.
+void reportBadResource(const std::string& name, const std::string& problem);
+
 }  // namespace engine

@@ -17,12 +17,17 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace engine {
+
+namespace store_pages {
+struct Row;
+}
 
 class KeyValueStore {
 public:
@@ -37,17 +42,23 @@ public:
     // Opens (or creates) the database file. A file that cannot be read as a store is moved
     // aside to "<path>.damaged-<epoch>" (never deleted) and a new store is started with every
     // entry that could still be read from it (one log line says how many were saved and how
-    // many rows were lost); when even that fails the store runs in memory for the run
-    // (isPersistent() false). Always leaves a usable store; returns whether it is persistent.
+    // many the key index names but could not be read). A file that cannot be written (a
+    // read-only or full disk, a folder or FIFO in its place) is read as far as it reads and the
+    // run keeps its changes in memory (isPersistent() false, unsavedReason() says why; one log
+    // line). Always leaves a usable store; returns whether it is persistent.
     bool open(const std::string& path);
     // Opens "store.db" in fileUtils().getWritablePath().
     bool openDefault();
     // A store that lives in memory only.
     void openInMemory();
-    // Commits, checkpoints and closes; the cache is emptied. Safe to call twice.
+    // Commits and closes (closing folds the log into the file); the cache is emptied. Safe to
+    // call twice.
     void close();
 
     bool isOpen() const { return _db != nullptr; }
+    // Why this run's changes cannot be saved to the store's file; empty while they can (and for
+    // a store opened in memory on purpose).
+    const std::string& unsavedReason() const { return _unsavedReason; }
     bool isPersistent() const { return _persistent; }
     const std::string& path() const { return _path; }
     // Every commit waits until the disk has it (synchronous=FULL): safe from a power cut too,
@@ -90,9 +101,14 @@ public:
     void remove(std::string_view key);
     size_t size() const { return _cache.size(); }
 
-    // Commits the open transaction. False when the commit failed (logged); the written values
-    // stay readable and are written again at the next flush.
+    // Commits the open transaction. False when the commit failed; the written values stay
+    // readable and are written again by a later flush. A failure starts a failing state (one log
+    // line, and one when it ends) in which flushes try SQLite again only every kRetrySeconds
+    // of the engine clock. A write or commit that finds the file damaged rebuilds the store from
+    // the cache once (as an open does) and goes on saving into the new file.
     bool flush();
+    static constexpr int kRetrySeconds = 10;
+    bool savingFails() const { return _failing; }
     // Successful commits since the store was created (tests and benchmarks count them).
     uint64_t commitCount() const { return _commits; }
     // Commits, then truncates the write-ahead log (when the app goes to the background).
@@ -110,19 +126,32 @@ private:
         double d = 0;
     };
 
-    bool openFile(const std::string& path);
+    // `fresh`: the file is new or empty.
+    bool openFile(const std::string& path, bool fresh);
     // The entry in columns `col` (type tag) and `col` + 1 (value); false for an unknown tag.
     static bool readEntry(sqlite3_stmt* st, int col, Entry& e);
-    // Every entry of a damaged file that still reads; the number of rows lost in `lost`.
+    static bool entryFromPage(const store_pages::Row& row, Entry& e);
+    // Every entry of a file that still reads, through SQLite and page by page; in `lost` the
+    // number of keys the key index names whose entries could not be read.
     static std::unordered_map<std::string, Entry> salvage(const std::string& path, size_t& lost);
+    static bool salvageThroughSqlite(sqlite3* db, std::unordered_map<std::string, Entry>& out,
+                                     std::unordered_set<std::string>& named);
+    static bool moveAside(const std::string& path, std::string& aside);
+    // Replaces the file at _path by a new store holding `entries`; the old one is moved aside.
+    bool startOver(const std::unordered_map<std::string, Entry>& entries);
+    // The run goes on in memory with `entries`; always false.
+    bool runUnsaved(std::unordered_map<std::string, Entry> entries, const std::string& why);
+    // After a failed write or commit: true when the store was rebuilt and everything is saved.
+    bool failed(int rc);
+    bool commit(bool force);
     bool prepare();
     bool loadAll();
     void finalizeStatements();
     void closeDb();
     void write(std::string_view key, const Entry& e);
-    bool writeRow(const std::string& key, const Entry* e);
-    bool beginIfNeeded();
-    bool exec(const char* sql);
+    int writeRow(const std::string& key, const Entry* e);
+    int beginIfNeeded();
+    int run(const char* sql);
     const Entry* find(std::string_view key) const;
     void checkThread() const;
 
@@ -133,6 +162,10 @@ private:
     bool _inTransaction = false;
     std::string _path;
     std::string _movedAside;
+    std::string _unsavedReason;
+    bool _rebuilt = false;
+    bool _failing = false;
+    int64_t _retryAt = 0;
     size_t _salvaged = 0;
     bool _memoryOnlyWrites = false;
     std::unordered_map<std::string, Entry> _cache;

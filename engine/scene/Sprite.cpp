@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/DrawList.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/ImageCache.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/Texture.h"
@@ -51,7 +52,12 @@ bool Sprite::initWithFile(const std::string& path) { return initWithFile(path, R
 
 bool Sprite::initWithFile(const std::string& path, const Rect& rect) {
     Texture* tex = ImageCache::getInstance().getTexture(path);
-    if (!tex) return false;
+    if (!tex) {
+        if (!path.empty())
+            reportBadResource(path, ImageCache::getInstance().resolve(path).empty() ? "is missing (a picture)"
+                                                                                    : "cannot be read as a picture");
+        return false;
+    }
     return initWithTexture(tex, rect, false);
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -75,5 +76,48 @@ TEST(DesktopRun, ScaledClockKeepsOutOfTheDefaultDataFolder) {
     // A run at real speed keeps using the default folder.
     ASSERT_EQ(run(""), 0);
     EXPECT_TRUE(fs::exists(defaultDir / "store.db"));
+    fs::remove_all(dir);
+}
+
+// Start-up faults of the command line and the machine: each ends the run with one line that
+// says what is wrong (and a non-zero exit where the run cannot be what was asked for).
+TEST(DesktopRun, StartUpFaultsSayWhatIsWrongInOneLine) {
+    const fs::path program = fs::current_path() / "app" / "chatstory";
+    if (!fs::exists(program)) GTEST_SKIP() << "the desktop program is not built";
+    const fs::path dir = fs::temp_directory_path() / ("chatstory-faults-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "storefolder" / "store.db");
+    std::ofstream(dir / "a-file") << "x";
+    struct Case {
+        std::string flags;
+        bool fails;
+        std::string line;
+    };
+    const std::string data = " --data-dir " + quote((dir / "data").string());
+    const Case cases[] = {
+        {"--headless --frames 3 --data-dir " + quote((dir / "a-file").string()), true, "is not a folder"},
+        {"--headless --frames 3 --resources " + quote((dir / "missing").string()) + data, true,
+         "resource folder"},
+        {"--headless --time-scale 1e308" + data, true, "at most 1000000"},
+        {"--frames 3" + data, true, "--headless"},
+        {"--headless --frames 3 --time-scale 60" + data, false, "stamps of the fast clock stay"},
+        {"--headless --frames 30 --data-dir " + quote((dir / "storefolder").string()), false, "cannot be written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        const fs::path log = dir / "log";
+        // No display: the window case must fail the same way on a machine that has one.
+        const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + quote(program.string()) +
+                                " " + c.flags + " > " + quote(log.string()) + " 2>&1";
+        const int status = std::system(cmd.c_str());
+        EXPECT_EQ(status != 0, c.fails);
+        std::ifstream in(log);
+        int hits = 0;
+        for (std::string line; std::getline(in, line);) hits += line.find(c.line) != std::string::npos;
+        EXPECT_EQ(hits, 1);
+    }
+    std::ifstream in(dir / "log");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("DISPLAY"), std::string::npos);
     fs::remove_all(dir);
 }

@@ -38,6 +38,8 @@ const std::vector<Key>& keyTable() {
             {"SHARE_APP", Shape::Text}, {"SHARE_DESC_END", Shape::Text}, {"TEXT_SOCIAL_MEDIA_PROMOTION_MESSAGE", Shape::Text},
             {"TEXT_CANCEL", Shape::Text}, {"TEXT_OK", Shape::Text}, {"URL_SOCIAL_MEDIA_PROMOTION_PAGE", Shape::Text},
             {"REVIEW_TXT", Shape::List, 3}, {"HELP_MAIL_ENTER_CONTENT", Shape::Text},
+            // the notice of a store that cannot be written
+            {"TEXT_PROGRESS_NOT_SAVED_TITLE", Shape::Text}, {"TEXT_PROGRESS_NOT_SAVED", Shape::Text},
             // story engine
             {"STILL_MSG", Shape::List, 10}, {"RECEIVE_MSG", Shape::Text}, {"GOOD_END_MSG", Shape::List, 10},
             {"BAD_END_M_MSG", Shape::Text}, {"BAD_END_F_MSG", Shape::Text}, {"GOOD_END_TXT", Shape::List, 10},

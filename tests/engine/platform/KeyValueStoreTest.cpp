@@ -6,12 +6,18 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <random>
+
+#include <sys/stat.h>
 
 #include <rapidjson/document.h>
 #include <sqlite3.h>
 
+#include "FaultyDisk.h"
 #include "TempDir.h"
+#include "engine/base/Clock.h"
+#include "engine/testing/LogCapture.h"
 #include "engine/base/Log.h"
 #include "engine/platform/KeyValueStore.h"
 
@@ -264,39 +270,260 @@ TEST(KeyValueStore, DamagedPagesLoseOnlyTheirOwnEntries) {
     EXPECT_TRUE(again.movedAsidePath().empty());
 }
 
-TEST(KeyValueStore, FailedWritesStayReadableAndAreWrittenAtALaterFlush) {
+namespace {
+
+// A closed store of 300 entries (texts and ints) and, per table leaf page, how many rows it
+// holds: the rows that any kind of damage must leave readable are those on intact leaves.
+struct StoreFixture {
+    static constexpr int kKeys = 1000;
+    std::string path;
+    std::vector<std::pair<long, int>> leaves;  // page number, rows
+    long indexRoot = 0;
+    static std::string key(int i) { return "key" + std::to_string(i); }
+    // Every 97th text is long enough to spill onto overflow pages.
+    static constexpr int kLong = (kKeys + 96) / 97;
+    static std::string text(int i) {
+        return "value of entry " + std::to_string(i) + std::string(i % 97 == 0 ? 6000 : 30, 'a' + i % 26);
+    }
+
+    explicit StoreFixture(std::string p) : path(std::move(p)) {
+        {
+            KeyValueStore s;
+            EXPECT_TRUE(s.open(path));
+            for (int i = 0; i < kKeys; ++i) {
+                if (i % 3 == 0) s.setInt(key(i), int64_t{1} << (i % 50));
+                else s.setText(key(i), text(i));
+            }
+            EXPECT_TRUE(s.flush());
+        }
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT pageno, ncell FROM dbstat WHERE name = 'kv' AND pagetype = 'leaf'", -1, &st,
+                           nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) leaves.emplace_back(sqlite3_column_int(st, 0), sqlite3_column_int(st, 1));
+        sqlite3_finalize(st);
+        sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_schema WHERE name = 'sqlite_autoindex_kv_1'", -1, &st,
+                           nullptr);
+        if (sqlite3_step(st) == SQLITE_ROW) indexRoot = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        EXPECT_GT(leaves.size(), 4u);
+    }
+
+    // Rows on leaf pages that lie wholly below `end` and are not `zeroed`.
+    int rowsKept(long end, long zeroed = 0) const {
+        int n = 0;
+        for (auto [page, rows] : leaves)
+            if (page * 4096 <= end && page != zeroed) n += rows;
+        return n;
+    }
+
+    // Every entry present has its exact value; returns how many are present.
+    static int check(const KeyValueStore& s) {
+        int present = 0;
+        for (int i = 0; i < kKeys; ++i) {
+            if (!s.has(key(i))) continue;
+            ++present;
+            if (i % 3 == 0) EXPECT_EQ(s.getInt64(key(i), -1), int64_t{1} << (i % 50)) << key(i);
+            else EXPECT_EQ(s.getText(key(i)), text(i)) << key(i);
+        }
+        return present;
+    }
+};
+
+void zeroPage(const std::string& path, long page) {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    const std::string zeros(4096, '\0');
+    f.seekp((page - 1) * 4096);
+    f.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+}
+
+}  // namespace
+
+// Damage of every kind the open check or the first write finds: every row on an intact leaf
+// page is carried over with its exact value, the run goes on saving into a new file (the next
+// run finds what this one wrote), the damaged file is kept, and one line says what happened.
+TEST(KeyValueStore, DamageKeepsEveryRowThatStillReads) {
+    enum Damage { ZeroedFirstPage, ZeroedIndexRoot, TruncatedAt30, TruncatedAt60, TruncatedAt90, Garbage, HeaderOnly };
+    for (Damage damage :
+         {ZeroedFirstPage, ZeroedIndexRoot, TruncatedAt30, TruncatedAt60, TruncatedAt90, Garbage, HeaderOnly}) {
+        SCOPED_TRACE("damage " + std::to_string(damage));
+        platformtest::TempDir dir;
+        StoreFixture fx(dir.file("store.db"));
+        const long size = static_cast<long>(std::filesystem::file_size(fx.path));
+        int expected = 0;
+        switch (damage) {
+            case ZeroedFirstPage:
+                zeroPage(fx.path, 1);
+                expected = fx.rowsKept(size, 1);
+                break;
+            case ZeroedIndexRoot:
+                ASSERT_GT(fx.indexRoot, 1);
+                zeroPage(fx.path, fx.indexRoot);
+                expected = StoreFixture::kKeys;
+                break;
+            case TruncatedAt30:
+            case TruncatedAt60:
+            case TruncatedAt90: {
+                const long cut = size * (damage == TruncatedAt30 ? 3 : damage == TruncatedAt60 ? 6 : 9) / 10 + 1000;
+                std::filesystem::resize_file(fx.path, static_cast<uintmax_t>(cut));
+                // A long text's overflow pages may lie beyond the cut.
+                expected = fx.rowsKept(cut) - StoreFixture::kLong;
+                break;
+            }
+            case Garbage:
+                std::ofstream(fx.path, std::ios::binary | std::ios::trunc) << std::string(8192, '\x5A');
+                break;
+            case HeaderOnly:
+                std::filesystem::resize_file(fx.path, 100);
+                break;
+        }
+        engine::LogCapture log;
+        KeyValueStore s;
+        EXPECT_TRUE(s.open(fx.path));
+        s.setText("after", "saved");
+        EXPECT_TRUE(s.flush());
+        s.setText("after2", "saved too");
+        EXPECT_TRUE(s.flush());
+        const int present = StoreFixture::check(s);
+        EXPECT_GE(present, expected);
+        EXPECT_TRUE(s.isPersistent());
+        EXPECT_TRUE(s.unsavedReason().empty());
+        ASSERT_FALSE(s.movedAsidePath().empty()) << "the damage was not noticed";
+        EXPECT_TRUE(std::filesystem::exists(s.movedAsidePath()));
+        const size_t reports = log.count("carried into a new store") + log.count("turned out damaged");
+        EXPECT_EQ(reports, 1u) << log.text();
+        EXPECT_LE(log.lines().size(), 2u) << log.text();
+        if (log.contains("carried into a new store"))
+            EXPECT_TRUE(log.contains(std::to_string(present) + " entries carried")) << log.text();
+        s.close();
+
+        KeyValueStore again;
+        ASSERT_TRUE(again.open(fx.path));
+        EXPECT_TRUE(again.movedAsidePath().empty());
+        EXPECT_EQ(StoreFixture::check(again), present);
+        EXPECT_EQ(again.getText("after"), "saved");
+        EXPECT_EQ(again.getText("after2"), "saved too");
+    }
+}
+
+// A lock held by another connection, then a disk that fills during the run and frees up
+// again: the values stay readable, one line says saving fails and one that it works again,
+// SQLite is asked again only every kRetrySeconds, and everything is saved in the end.
+TEST(KeyValueStore, FailedSavesAreKeptAndWrittenWhenTheDiskAllowsAgain) {
     platformtest::TempDir dir;
-    std::string path = dir.file("store.db");
+    const std::string path = dir.file("store.db");
+    engine::VirtualClock clock;
+    engine::setClock(&clock);
+    platformtest::FaultyDisk disk;
     KeyValueStore s;
     ASSERT_TRUE(s.open(path));
     s.setBusyTimeoutMs(10);
     s.setText("before", "1");
+    s.setText("gone", "x");
     ASSERT_TRUE(s.flush());
 
-    // Another connection holds the write lock: writes and the flush fail, values stay readable.
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    std::vector<std::string> lines;
-    engine::setLogSink([&](const std::string& l) { lines.push_back(l); });
-    s.setText("during", "2");
-    s.setInt("count", 7);
-    s.remove("before");
-    EXPECT_FALSE(s.flush());
-    engine::resetLogSink();
-    EXPECT_FALSE(lines.empty());
-    EXPECT_EQ(s.getText("during"), "2");
-    EXPECT_FALSE(s.has("before"));
-
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    engine::LogCapture log;
+    {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        s.setText("during", "2");
+        EXPECT_FALSE(s.flush());
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+    }
+    EXPECT_FALSE(s.flush()) << "tried again before the retry time";
+    clock.advance(KeyValueStore::kRetrySeconds);
     EXPECT_TRUE(s.flush());
+    EXPECT_EQ(log.count("saving failed"), 1u);
+    EXPECT_EQ(log.count("saving works again"), 1u);
+
+    log.clear();
+    disk.full = true;
+    for (int frame = 0; frame < 600; ++frame) {
+        s.setInt("frame", frame);
+        if (frame == 3) s.remove("gone");
+        s.flush();
+        if (frame % 60 == 0) clock.advance(1);
+    }
+    EXPECT_TRUE(s.savingFails());
+    EXPECT_EQ(s.getInt64("frame"), 599);
+    EXPECT_FALSE(s.has("gone"));
+    const int writesWhileFull = disk.writes;
+    s.setText("late", "3");
+    EXPECT_FALSE(s.flush());
+    EXPECT_EQ(disk.writes, writesWhileFull) << "SQLite was asked again before the retry time";
+
+    disk.full = false;
+    clock.advance(KeyValueStore::kRetrySeconds);
+    EXPECT_TRUE(s.flush());
+    EXPECT_FALSE(s.savingFails());
+    EXPECT_EQ(log.count("saving failed"), 1u) << log.text();
+    EXPECT_EQ(log.count("saving works again"), 1u);
+    EXPECT_EQ(log.lines().size(), 2u) << log.text();
     s.close();
+    engine::setClock(nullptr);
+
     KeyValueStore again;
     ASSERT_TRUE(again.open(path));
     EXPECT_EQ(again.getText("during"), "2");
-    EXPECT_EQ(again.getInt32("count"), 7);
-    EXPECT_FALSE(again.has("before"));
+    EXPECT_EQ(again.getInt64("frame"), 599);
+    EXPECT_EQ(again.getText("late"), "3");
+    EXPECT_FALSE(again.has("gone"));
+    EXPECT_EQ(again.getText("before"), "1");
+}
+
+// A store that cannot be opened for writing: what it holds is shown, changes stay in memory,
+// the file is left as it was, one line says why, and the run is told (unsavedReason).
+TEST(KeyValueStore, UnwritableStoreIsReadAndLeftAsItIs) {
+    enum Case { ReadOnly, FullDiskNewStore, Folder, Fifo, SymlinkLoop };
+    for (Case c : {ReadOnly, FullDiskNewStore, Folder, Fifo, SymlinkLoop}) {
+        SCOPED_TRACE("case " + std::to_string(c));
+        platformtest::TempDir dir;
+        const std::string path = dir.file("store.db");
+        std::optional<StoreFixture> fx;
+        platformtest::FaultyDisk disk;
+        switch (c) {
+            case ReadOnly:
+                fx.emplace(path);
+                disk.readOnly = true;
+                break;
+            case FullDiskNewStore:
+                disk.full = true;
+                break;
+            case Folder:
+                std::filesystem::create_directory(path);
+                break;
+            case Fifo:
+                ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+                break;
+            case SymlinkLoop:
+                std::filesystem::create_symlink(path, path + ".2");
+                std::filesystem::create_symlink(path + ".2", path);
+                break;
+        }
+        engine::LogCapture log;
+        KeyValueStore s;
+        EXPECT_FALSE(s.open(path));
+        EXPECT_FALSE(s.isPersistent());
+        EXPECT_FALSE(s.unsavedReason().empty());
+        EXPECT_EQ(StoreFixture::check(s), fx ? StoreFixture::kKeys : 0);
+        s.setText("key1", "changed");
+        s.setText("new", "in memory");
+        EXPECT_TRUE(s.flush());
+        EXPECT_EQ(s.getText("key1"), "changed");
+        EXPECT_EQ(log.count("cannot be written"), 1u) << log.text();
+        EXPECT_EQ(log.lines().size(), 1u) << log.text();
+        s.close();
+        if (!fx) continue;
+        disk.readOnly = false;
+        KeyValueStore again;
+        ASSERT_TRUE(again.open(path));
+        EXPECT_EQ(StoreFixture::check(again), StoreFixture::kKeys) << "the file was changed";
+        EXPECT_FALSE(again.has("new"));
+    }
 }
 
 TEST(KeyValueStore, UnopenableFolderRunsInMemory) {
