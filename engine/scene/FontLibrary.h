@@ -138,6 +138,9 @@ public:
     static constexpr size_t kDefaultCacheCapacity = 64;
     void setCacheCapacity(size_t fonts);
     size_t cachedFontCount() const { return _fonts.size(); }
+    // Changes with every change of table, language, resource lookup, metrics or cache: what was
+    // laid out with the fonts before may come out otherwise now.
+    uint64_t generation() const { return _generation; }
     // Back to the built-in table, language "ja", the default resource lookup, real metrics.
     void reset();
 
@@ -145,6 +148,9 @@ private:
     FontLibrary();
     bool openable(const FontFaceSpec& face, Resolved& out);
     bool resolveFaceKey(const std::string& key, Resolved& out, int depth = 0);
+    // The cached resolution of a name (valid until the next change of table, language or
+    // resource lookup).
+    const Resolved& resolvedFor(const std::string& name);
     FontPtr open(const Resolved& r, float size, bool bold, int outline);
 
     FontTable _table;
@@ -158,6 +164,8 @@ private:
     std::map<std::string, Resolved> _resolved;
     std::map<std::string, bool> _warned;
     uint64_t _nextId = 1;
+    std::string _keyBuffer;
+    uint64_t _generation = 1;
 };
 
 }  // namespace engine
