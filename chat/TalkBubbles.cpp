@@ -298,15 +298,11 @@ int TalkLayer::createAnswer(int a, int y) {
 }
 
 int TalkLayer::runBodyMarkers(const std::vector<std::string>& markers, int result, bool characterBubble) {
-    const int unlocked = _data->getUnlockNum(_chara);
+    const int unlocked = pictureLevel();
     DataManager* store = DataManager::getInstance();
     for (const std::string& m : markers) {
         if (unlocked == 0) {
-            if (m == "unlockPic") {
-                char key[48];
-                std::snprintf(key, sizeof key, "UNLOCKPIC_%s_%02d", _data->partnerGender.c_str(), _chara);
-                store->saveData(key, 1, true);
-            }
+            if (m == "unlockPic") raisePictureLevel(1);
             continue;
         }
         if (m.size() >= 5 && m.find("popup") != std::string::npos) {

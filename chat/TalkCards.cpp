@@ -79,16 +79,27 @@ int TalkLayer::createMail(int k, int y, const std::string& body) {
     return y + 240;
 }
 
+int TalkLayer::pictureLevel() {
+    if (!_cachingTextures) return _data->getUnlockNum(_chara);
+    if (_buildPictures < 0) _buildPictures = _data->getUnlockNum(_chara);
+    return _buildPictures;
+}
+
+void TalkLayer::raisePictureLevel(int level) {
+    char key[48];
+    std::snprintf(key, sizeof key, "UNLOCKPIC_%s_%02d", _data->partnerGender.c_str(), _chara);
+    DataManager::getInstance()->saveData(key, level, true);
+    _buildPictures = -1;
+}
+
 int TalkLayer::createStill(int y) {
     engine::Node* list = listNode();
     // The picture count a still card stands for: 3 for character 8's story, else 2.
-    const int u = _data->getUnlockNum(_chara);
-    char k[48];
-    std::snprintf(k, sizeof k, "UNLOCKPIC_%s_%02d", _data->partnerGender.c_str(), _chara);
+    const int u = pictureLevel();
     if (_chara == 8 && u <= 2) {
-        DataManager::getInstance()->saveData(k, 3, true);
+        raisePictureLevel(3);
     } else if (_chara != 8 && u <= 1) {
-        DataManager::getInstance()->saveData(k, 2, true);
+        raisePictureLevel(2);
     }
     if (!list) return y + 360;
     const float CX = Game::SCREEN_CENTER.x;

@@ -184,6 +184,11 @@ protected:
     // Pictures looked up during the build under way, so that each name is resolved once.
     std::map<std::string, engine::RefPtr<engine::Texture>> _buildTextures;
     bool _cachingTextures = false;
+    // The picture count every row asks for, read once a build (-1: not yet); the build's own
+    // raises of it keep it current.
+    int _buildPictures = -1;
+    int pictureLevel();
+    void raisePictureLevel(int level);
 
     static TalkLayer* _instance;
 };

@@ -82,6 +82,7 @@ void TalkLayer::setupScrollView(bool rebuild) {
 
     _lastBuildPasses = 0;
     _cachingTextures = true;
+    _data->holdName(_chara, true);
     for (int pass = 1; pass <= kMaxBuildPasses; ++pass) {
         if (pass > 1) content = freshContent();
         _lastBuildPasses = pass;
@@ -112,6 +113,8 @@ void TalkLayer::setupScrollView(bool rebuild) {
     }
     _cachingTextures = false;
     _buildTextures.clear();
+    _buildPictures = -1;
+    _data->holdName(_chara, false);
 
     // Only the settled build plays the burst and sets the meter.
     if (_pendingHeartBurst >= 1) createMotionAni();
