@@ -1,5 +1,6 @@
 #include "engine/render/DrawList.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/scene/Node.h"
@@ -17,6 +18,37 @@ void DrawList::clear() {
     _matrices.assign(1, AffineTransform::IDENTITY);
     _opacity.assign(1, 1.f);
     _clips.clear();
+}
+
+
+namespace {
+bool gHidingCovered = true;
+}  // namespace
+
+void DrawList::setHidingCovered(bool on) { gHidingCovered = on; }
+bool DrawList::hidingCovered() { return gHidingCovered; }
+
+void DrawList::coverWith(const Vec2 box[4]) {
+    if (!gHidingCovered || !_clips.empty() || _commands.empty() || _view.size.width <= 0) return;
+    // Unrotated: bottom edge horizontal, left edge vertical.
+    if (box[0].y != box[1].y || box[0].x != box[3].x) return;
+    const float minX = std::min(box[0].x, box[2].x), maxX = std::max(box[0].x, box[2].x);
+    const float minY = std::min(box[0].y, box[2].y), maxY = std::max(box[0].y, box[2].y);
+    if (minX > _view.getMinX() || maxX < _view.getMaxX() || minY > _view.getMinY() || maxY < _view.getMaxY()) return;
+    int targetDepth = 0;
+    size_t kept = 0;
+    for (size_t i = 0; i < _commands.size(); ++i) {
+        const DrawCommandType type = _commands[i].type;
+        if (type == DrawCommandType::RenderTargetBegin) ++targetDepth;
+        const bool quad = type == DrawCommandType::TexturedQuad || type == DrawCommandType::SolidQuad ||
+                          type == DrawCommandType::TextQuad;
+        if (!quad || targetDepth > 0) {
+            if (kept != i) _commands[kept] = std::move(_commands[i]);
+            ++kept;
+        }
+        if (type == DrawCommandType::RenderTargetEnd && targetDepth > 0) --targetDepth;
+    }
+    _commands.resize(kept);
 }
 
 void DrawList::popMatrix() {
@@ -41,6 +73,9 @@ void DrawList::addSolidQuad(const AffineTransform& transform, const Rect& rect, 
     c.color = color;
     c.node = node;
     c.nodeKind = node ? node->typeName() : "";
+    // An opaque fill over the whole view (a viewer's backdrop, a fade at its darkest) hides
+    // everything before it.
+    if (color.a == 255) coverWith(c.vertices);
     _commands.push_back(std::move(c));
 }
 

@@ -369,6 +369,11 @@ void Node::visitChildren(DrawList& list, const std::function<void(const AffineTr
     AffineTransform world = list.currentMatrix() * getNodeToParentTransform();
     float factor = list.currentOpacityFactor();
     auto displayed = static_cast<uint8_t>(std::lround(_opacity * factor));
+    if (_coversView && factor >= 1.f && (!_cascadeOpacity || _opacity == 255)) {
+        Vec2 box[4];
+        DrawList::quadVertices(world, Rect(Vec2::ZERO, _contentSize), box);
+        list.coverWith(box);
+    }
     list.pushMatrix(world);
     list.pushOpacityFactor(_cascadeOpacity ? factor * _opacity / 255.f : factor);
     size_t i = 0;

@@ -167,6 +167,11 @@ public:
     // Children with z < 0, then this node, then the others; hidden nodes draw nothing. Overrides
     // may use the list's matrix and opacity stacks (see visitChildren).
     virtual void visit(DrawList& list);
+    // A screen whose children paint every pixel of its box opaquely: while it is drawn at full
+    // opacity with that box over the whole view (slid in, not yet sliding out), nothing drawn
+    // before it is drawn at all.
+    void setCoversView(bool on) { _coversView = on; }
+    bool coversView() const { return _coversView; }
     // Emits this node's own commands; `transform` is node space -> world.
     virtual void draw(DrawList& list, const AffineTransform& transform, uint8_t displayedOpacity);
 
@@ -217,6 +222,7 @@ protected:
     bool _transitionFinished = false;
     bool _updateScheduled = false;
     bool _detaching = false;
+    bool _coversView = false;
 };
 
 }  // namespace engine
