@@ -1,6 +1,7 @@
 // A full-screen screen at rest hides the home screen under it: the frame leaves out what it
-// covers. The player must see the very same pixels either way: each screen is drawn with and
-// without the skip and the two frames are compared pixel by pixel.
+// covers, and a stretched one-pixel picture (the chat's background) is drawn as a plain fill.
+// The player must see the very same pixels either way: each screen is drawn with and without
+// both and the two frames are compared pixel by pixel.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -24,7 +25,9 @@ protected:
         engine::DrawList list;
         engine::Director::getInstance()->drawScene(list);
         engine::DrawList::setHidingCovered(true);
+        renderer->setPixelFills(hiding);
         renderer->execute(list);
+        renderer->setPixelFills(true);
         return {engine::RefPtr<engine::Image>(renderer->readFramePixels()), list.size()};
     }
     // The frame drawn with the skip equals the one without, and the skip left something out.
