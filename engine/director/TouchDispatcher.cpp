@@ -17,6 +17,7 @@ void TouchDispatcher::addListener(TouchListenerOneByOne* listener, Node* node) {
     listener->_order = _nextOrder++;
     _listeners.emplace(listener->_order, listener);
     _byNode[node].push_back(listener);
+    node->_hadTouchListener = true;
 }
 
 void TouchDispatcher::detach(TouchListenerOneByOne* l) {
