@@ -327,6 +327,7 @@ void FontLibrary::setFixedMetrics(bool on) {
 void FontLibrary::clearCache() {
     _fonts.clear();
     _lru.clear();
+    ++_memoEpoch;
     _resolved.clear();
     ++_generation;
 }
@@ -336,6 +337,7 @@ void FontLibrary::setCacheCapacity(size_t fonts) {
     while (_lru.size() > _capacity) {
         _fonts.erase(_lru.back().first);
         _lru.pop_back();
+        ++_memoEpoch;
     }
 }
 
@@ -481,12 +483,31 @@ FontPtr FontLibrary::open(const Resolved& r, float size, bool bold, int outline)
     while (_lru.size() > _capacity) {
         _fonts.erase(_lru.back().first);
         _lru.pop_back();
+        ++_memoEpoch;
     }
     return f;
 }
 
 FontPtr FontLibrary::font(const std::string& name, float size, bool bold, int outline) {
-    return open(resolvedFor(name), size, bold, outline);
+    const uint64_t epoch = _memoEpoch + _generation;
+    for (Recent& r : _recent) {
+        if (r.epoch == epoch && r.size == size && r.bold == bold && r.outline == outline && r.name == name) {
+            _lru.splice(_lru.begin(), _lru, r.at);
+            return r.at->second;
+        }
+    }
+    FontPtr f = open(resolvedFor(name), size, bold, outline);
+    // open() leaves the font first in the cache (unless it evicted, which moved the epoch on).
+    if (_memoEpoch + _generation == epoch && !_lru.empty() && _lru.begin()->second == f) {
+        Recent& r = _recent[_recentNext++ % _recent.size()];
+        r.name = name;
+        r.size = size;
+        r.bold = bold;
+        r.outline = outline;
+        r.epoch = epoch;
+        r.at = _lru.begin();
+    }
+    return f;
 }
 
 FontPtr FontLibrary::fallbackFor(uint32_t codePoint, float size, bool bold, int outline) {

@@ -8,6 +8,7 @@
 //   4. the face of the current text language, then the fallback faces.
 // When nothing can be opened, text still lays out with fixed metrics, so headless code never
 // needs a font file.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -166,6 +167,19 @@ private:
     uint64_t _nextId = 1;
     std::string _keyBuffer;
     uint64_t _generation = 1;
+    // The last fonts asked for by name (a screen's labels use a handful), found without a
+    // resolution or a key; valid while nothing was evicted or reconfigured since (_memoEpoch).
+    struct Recent {
+        std::string name;
+        float size = 0;
+        bool bold = false;
+        int outline = 0;
+        uint64_t epoch = 0;
+        std::list<std::pair<std::string, FontPtr>>::iterator at;
+    };
+    std::array<Recent, 8> _recent;
+    size_t _recentNext = 0;
+    uint64_t _memoEpoch = 1;
 };
 
 }  // namespace engine
