@@ -328,7 +328,8 @@ int TalkLayer::runBodyMarkers(const std::vector<std::string>& markers, int resul
         } else if (m.size() >= 7 && m.find("UNLOCK_") != std::string::npos) {
             if (!characterBubble) engine::log("unlock %s", m.c_str());
             // The key is the script's own word: markers are read from the shipped script only.
-            store->saveData(m, true, true);
+            // Every build meets the marker again; only the first one writes.
+            if (!store->loadData(m, false, true)) store->saveData(m, true, true);
         }
     }
     return result;
