@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/scene/Image.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Texture.h"
 
@@ -28,13 +29,17 @@ bool gHidingCovered = true;
 void DrawList::setHidingCovered(bool on) { gHidingCovered = on; }
 bool DrawList::hidingCovered() { return gHidingCovered; }
 
-void DrawList::coverWith(const Vec2 box[4]) {
-    if (!gHidingCovered || !_clips.empty() || _commands.empty() || _view.size.width <= 0) return;
+bool DrawList::spansView(const Vec2 box[4]) const {
+    if (!gHidingCovered || !_clips.empty() || _commands.empty() || _view.size.width <= 0) return false;
     // Unrotated: bottom edge horizontal, left edge vertical.
-    if (box[0].y != box[1].y || box[0].x != box[3].x) return;
+    if (box[0].y != box[1].y || box[0].x != box[3].x) return false;
     const float minX = std::min(box[0].x, box[2].x), maxX = std::max(box[0].x, box[2].x);
     const float minY = std::min(box[0].y, box[2].y), maxY = std::max(box[0].y, box[2].y);
-    if (minX > _view.getMinX() || maxX < _view.getMaxX() || minY > _view.getMinY() || maxY < _view.getMaxY()) return;
+    return minX <= _view.getMinX() && maxX >= _view.getMaxX() && minY <= _view.getMinY() && maxY >= _view.getMaxY();
+}
+
+void DrawList::coverWith(const Vec2 box[4]) {
+    if (!spansView(box)) return;
     int targetDepth = 0;
     size_t kept = 0;
     for (size_t i = 0; i < _commands.size(); ++i) {
@@ -90,6 +95,9 @@ void DrawList::addTexturedQuad(const AffineTransform& transform, const Rect& loc
     c.sourceRect = sourceRect;
     c.node = node;
     c.nodeKind = node ? node->typeName() : "";
+    // So does an untinted picture without a transparent pixel (a screen's background).
+    if (color.a == 255 && texture && texture->getImage() && spansView(c.vertices) && texture->getImage()->isOpaque())
+        coverWith(c.vertices);
     _commands.push_back(std::move(c));
 }
 

@@ -72,10 +72,11 @@ public:
     void setViewRect(const Rect& r) { _view = r; }
     const Rect& viewRect() const { return _view; }
     // Called by a node whose content paints its whole box opaquely, with that box in world
-    // points (and by every opaque fill): when it spans the view unrotated and no clip is open,
+    // points (and by every opaque fill or opaque picture): when it spans the view unrotated and no clip is open,
     // the pictures, fills and texts drawn before it cannot show and are dropped (what draws
     // into render targets and custom commands stay).
     void coverWith(const Vec2 worldBox[4]);
+    bool spansView(const Vec2 worldBox[4]) const;
     // Process-wide switch (on by default), for tests that compare frames with and without.
     static void setHidingCovered(bool on);
     static bool hidingCovered();

@@ -179,7 +179,7 @@ void SdlRenderer::countPixels(const SDL_FPoint* p) {
 }
 
 bool SdlRenderer::drawPixelFill(SDL_Surface* s, const Rect& src, const Vec2 v[4], Color4B color) {
-    if (!_pixelFills || src.size.width != 1 || src.size.height != 1 || !(color == Color4B(255, 255, 255, 255)))
+    if (!_fastPaths || src.size.width != 1 || src.size.height != 1 || !(color == Color4B(255, 255, 255, 255)))
         return false;
     const int px = static_cast<int>(src.getMinX()), py = static_cast<int>(src.getMinY());
     if (px < 0 || py < 0 || px >= s->w || py >= s->h) return false;
@@ -388,7 +388,13 @@ void SdlRenderer::run(const DrawList& list, bool clearFrame) {
                 if (drawPixelFill(s, src, cmd.vertices, cmd.color)) break;
                 float u0 = src.getMinX() / s->w, u1 = src.getMaxX() / s->w;
                 float v0 = src.getMinY() / s->h, v1 = src.getMaxY() / s->h;
+                // A picture without a transparent pixel, drawn at full alpha, covers what is under
+                // it whatever the blending: copied without it, which is quicker.
+                const bool plainCopy = _fastPaths && cmd.color.a == 255 && cmd.texture->getImage() &&
+                                       cmd.texture->getImage()->isOpaque();
+                if (plainCopy) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
                 drawQuad(t, cmd.vertices, cmd.color, u0, v0, u1, v1);
+                if (plainCopy) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
                 break;
             }
             case DrawCommandType::TextQuad: {

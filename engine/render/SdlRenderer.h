@@ -48,8 +48,10 @@ public:
     // Pixels the last list drew (each quad's box within its clip and surface): a frame that
     // drew every pixel once reads frameWidth x frameHeight.
     uint64_t pixelsDrawn() const { return _pixelsDrawn; }
-    // Stretched one-pixel pictures drawn as fills (on by default; tests compare with off).
-    void setPixelFills(bool on) { _pixelFills = on; }
+    // Shortcuts that draw the same pixels quicker: stretched one-pixel pictures as fills,
+    // pictures without a transparent pixel copied without blending (on by default; tests
+    // compare with off).
+    void setFastPaths(bool on) { _fastPaths = on; }
 
 private:
     SdlRenderer() = default;
@@ -87,7 +89,7 @@ private:
     std::vector<OffscreenTarget*> _targetStack;
     std::vector<std::vector<Clip>> _savedClips;
     uint64_t _pixelsDrawn = 0;
-    bool _pixelFills = true;
+    bool _fastPaths = true;
 };
 
 }  // namespace engine

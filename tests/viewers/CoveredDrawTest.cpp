@@ -1,5 +1,6 @@
 // A full-screen screen at rest hides the home screen under it: the frame leaves out what it
-// covers, and a stretched one-pixel picture (the chat's background) is drawn as a plain fill.
+// covers, a stretched one-pixel picture (the chat's background) is drawn as a plain fill and
+// an opaque picture is copied without blending.
 // The player must see the very same pixels either way: each screen is drawn with and without
 // both and the two frames are compared pixel by pixel.
 #include <gtest/gtest.h>
@@ -25,9 +26,9 @@ protected:
         engine::DrawList list;
         engine::Director::getInstance()->drawScene(list);
         engine::DrawList::setHidingCovered(true);
-        renderer->setPixelFills(hiding);
+        renderer->setFastPaths(hiding);
         renderer->execute(list);
-        renderer->setPixelFills(true);
+        renderer->setFastPaths(true);
         return {engine::RefPtr<engine::Image>(renderer->readFramePixels()), list.size()};
     }
     // The frame drawn with the skip equals the one without, and the skip left something out.
@@ -72,7 +73,9 @@ protected:
     std::unique_ptr<engine::SdlRenderer> renderer;
 };
 
-TEST_F(CoveredDrawTest, ChatProfilePageAndViewerLookTheSame) {
+TEST_F(CoveredDrawTest, HomeChatProfilePageAndViewerLookTheSame) {
+    app->advance(0.5f);
+    expectSamePixels("home screen", false);
     lm->showTalkLayer(0);
     expectSamePixelsFor(0.6f, "chat sliding in");
     ASSERT_TRUE(lm->isTalkLayer());
