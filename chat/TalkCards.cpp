@@ -79,6 +79,13 @@ int TalkLayer::createMail(int k, int y, const std::string& body) {
     return y + 240;
 }
 
+bool TalkLayer::pictureFileExists(const std::string& path) {
+    if (!_cachingTextures) return engine::fileUtils().isFileExist(path);
+    auto it = _buildFiles.find(path);
+    if (it == _buildFiles.end()) it = _buildFiles.emplace(path, engine::fileUtils().isFileExist(path)).first;
+    return it->second;
+}
+
 int TalkLayer::pictureLevel() {
     if (!_cachingTextures) return _data->getUnlockNum(_chara);
     if (_buildPictures < 0) _buildPictures = _data->getUnlockNum(_chara);
@@ -260,7 +267,7 @@ int TalkLayer::createPopup(int y, int N, bool mode) {
     if (!list) return y + 660;
     std::string path = fmt("character/illust/illust_%02d_%02d.png", _chara + 1, N);
     engine::log("xxx imageString %s", path.c_str());
-    if (!engine::fileUtils().isFileExist(path)) path = fmt("character/illust/illust_%02d_%02d.png", 2, 1);
+    if (!pictureFileExists(path)) path = fmt("character/illust/illust_%02d_%02d.png", 2, 1);
     const PostParts parts = buildPost(this, list, listContentHeight(), y, 360, _chara, iconPicture(), _fontPath, true,
                                       [this, path, mode](engine::Ref* s) { popUpEditBtnCallback(s, path, mode); });
     postContent(this, list, path, parts);

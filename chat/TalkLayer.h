@@ -187,6 +187,9 @@ protected:
     // The picture count every row asks for, read once a build (-1: not yet); the build's own
     // raises of it keep it current.
     int _buildPictures = -1;
+    // Whether a picture file is there, asked once a build for each name.
+    std::map<std::string, bool> _buildFiles;
+    bool pictureFileExists(const std::string& path);
     int pictureLevel();
     void raisePictureLevel(int level);
 

@@ -113,6 +113,7 @@ void TalkLayer::setupScrollView(bool rebuild) {
     }
     _cachingTextures = false;
     _buildTextures.clear();
+    _buildFiles.clear();
     _buildPictures = -1;
     _data->holdName(_chara, false);
 
