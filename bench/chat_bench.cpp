@@ -119,10 +119,10 @@ struct ChatWorld {
     }
 
     // Plays character c to its end with good answers through the story facade.
-    void finishStory(int c) {
+    void finishStory(int c, int maxSteps = 4000) {
         GameDataManager& gdm = *GameDataManager::getInstance();
         int mails = 0;
-        for (int i = 0; i < 4000 && !gdm.isFinish(c); ++i) {
+        for (int i = 0; i < maxSteps && !gdm.isFinish(c); ++i) {
             app->advanceClock(700);
             app->advance(0.05f);
             MessageManager& m = *gdm.messageManagers[c];
@@ -167,11 +167,14 @@ void BM_OpenAnsweredChat(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenAnsweredChat)->Unit(benchmark::kMillisecond);
 
-void BM_OpenChatOf300Rows(benchmark::State& state) {
-    ChatWorld world(300);
-    world.finishStory(0);
+// A chat of N messages of every row kind; "per_row" is the opening's time per message, which
+// stays flat when the opening grows linearly with the rows.
+void BM_OpenChatOfMessages(benchmark::State& state) {
+    const int messages = static_cast<int>(state.range(0));
+    ChatWorld world(messages);
+    world.finishStory(0, 4000 + 4 * messages);
     GameDataManager* gdm = GameDataManager::getInstance();
-    if (!gdm->isFinish(0) || gdm->getAnswered(0) < 299) {
+    if (!gdm->isFinish(0) || gdm->getAnswered(0) < messages - 1) {
         state.SkipWithError("the long story did not play through");
         return;
     }
@@ -180,8 +183,11 @@ void BM_OpenChatOf300Rows(benchmark::State& state) {
     state.counters["messages"] = gdm->getAnswered(0);
     state.counters["passes"] = talk->getLastBuildPasses();
     state.counters["nodes"] = static_cast<double>(talk->getListContent()->getChildrenCount());
+    state.counters["per_row"] = benchmark::Counter(static_cast<double>(messages),
+                                                   benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_OpenChatOf300Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenChatOfMessages)->ArgName("messages")->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 void BM_IdleFrameWithChatOpen(benchmark::State& state) {
     ChatWorld world;

@@ -89,6 +89,10 @@ void frames(benchmark::State& state, bool draw) {
     g.app->useRenderer(draw ? g.software.get() : nullptr);
     for (auto _ : state) g.app->director().step(1.f / 60);
     g.app->useRenderer(nullptr);
+    // Pixels drawn in a frame per pixel of the frame (1.0: each pixel drawn once).
+    if (draw)
+        state.counters["overdraw"] = static_cast<double>(g.software->pixelsDrawn()) /
+                                     (static_cast<double>(g.software->frameWidth()) * g.software->frameHeight());
 }
 
 void BM_HomeTalkListFrame(benchmark::State& state) {

@@ -144,19 +144,28 @@ BENCHMARK(BM_RewriteNoFsync)->Arg(100)->Arg(2000)->Arg(10000)->Unit(benchmark::k
 BENCHMARK(BM_AtomicRewrite)->Arg(100)->Arg(2000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 namespace {
-// The console output, plus each run's time per iteration kept by name for the ratios.
+// The console output, plus each benchmark's time per iteration kept by its name for the
+// ratios: the median when it was repeated (--benchmark_repetitions), else its one run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            if (r.run_type == Run::RT_Aggregate) {
+                if (r.aggregate_name == "median") medians[r.run_name.str()] = r.GetAdjustedRealTime();
+            } else {
+                single[r.run_name.str()] = r.GetAdjustedRealTime();
+            }
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     double at(const std::string& name) const {
-        auto it = times.find(name);
-        return it == times.end() ? 0 : it->second;
+        auto it = medians.find(name);
+        if (it != medians.end()) return it->second;
+        it = single.find(name);
+        return it == single.end() ? 0 : it->second;
     }
-    std::map<std::string, double> times;
+    std::map<std::string, double> medians, single;
 };
 }  // namespace
 

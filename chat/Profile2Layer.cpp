@@ -40,6 +40,7 @@ void setRefreshLevel(int level) {
 
 Profile2Layer* Profile2Layer::create() {
     Profile2Layer* p = new Profile2Layer();
+    p->setCoversView(true);  // its background and bars paint the whole screen
     return engine::autoreleasedOrNull(p, p->engine::Layer::init());
 }
 

@@ -295,15 +295,11 @@ int TalkLayer::createAnswer(int a, int y) {
 }
 
 int TalkLayer::runBodyMarkers(const std::vector<std::string>& markers, int result, bool characterBubble) {
-    const int unlocked = _data->getUnlockNum(_chara);
+    const int unlocked = pictureLevel();
     DataManager* store = DataManager::getInstance();
     for (const std::string& m : markers) {
         if (unlocked == 0) {
-            if (m == "unlockPic") {
-                char key[48];
-                std::snprintf(key, sizeof key, "UNLOCKPIC_%s_%02d", _data->partnerGender.c_str(), _chara);
-                store->saveData(key, 1, true);
-            }
+            if (m == "unlockPic") raisePictureLevel(1);
             continue;
         }
         // A picture marker without a number is a script error; it adds no picture.
@@ -328,7 +324,8 @@ int TalkLayer::runBodyMarkers(const std::vector<std::string>& markers, int resul
         } else if (m.size() >= 7 && m.find("UNLOCK_") != std::string::npos) {
             if (!characterBubble) engine::log("unlock %s", m.c_str());
             // The key is the script's own word: markers are read from the shipped script only.
-            store->saveData(m, true, true);
+            // Every build meets the marker again; only the first one writes.
+            if (!store->loadData(m, false, true)) store->saveData(m, true, true);
         }
     }
     return result;

@@ -79,16 +79,34 @@ int TalkLayer::createMail(int k, int y, const std::string& body) {
     return y + 240;
 }
 
+bool TalkLayer::pictureFileExists(const std::string& path) {
+    if (!_cachingTextures) return engine::fileUtils().isFileExist(path);
+    auto it = _buildFiles.find(path);
+    if (it == _buildFiles.end()) it = _buildFiles.emplace(path, engine::fileUtils().isFileExist(path)).first;
+    return it->second;
+}
+
+int TalkLayer::pictureLevel() {
+    if (!_cachingTextures) return _data->getUnlockNum(_chara);
+    if (_buildPictures < 0) _buildPictures = _data->getUnlockNum(_chara);
+    return _buildPictures;
+}
+
+void TalkLayer::raisePictureLevel(int level) {
+    char key[48];
+    std::snprintf(key, sizeof key, "UNLOCKPIC_%s_%02d", _data->partnerGender.c_str(), _chara);
+    DataManager::getInstance()->saveData(key, level, true);
+    _buildPictures = -1;
+}
+
 int TalkLayer::createStill(int y) {
     engine::Node* list = listNode();
     // The picture count a still card stands for: 3 for character 8's story, else 2.
-    const int u = _data->getUnlockNum(_chara);
-    char k[48];
-    std::snprintf(k, sizeof k, "UNLOCKPIC_%s_%02d", _data->partnerGender.c_str(), _chara);
+    const int u = pictureLevel();
     if (_chara == 8 && u <= 2) {
-        DataManager::getInstance()->saveData(k, 3, true);
+        raisePictureLevel(3);
     } else if (_chara != 8 && u <= 1) {
-        DataManager::getInstance()->saveData(k, 2, true);
+        raisePictureLevel(2);
     }
     if (!list) return y + 360;
     const float CX = Game::SCREEN_CENTER.x;
@@ -249,7 +267,7 @@ int TalkLayer::createPopup(int y, int N, bool mode) {
     if (!list) return y + 660;
     std::string path = fmt("character/illust/illust_%02d_%02d.png", _chara + 1, N);
     engine::log("xxx imageString %s", path.c_str());
-    if (!engine::fileUtils().isFileExist(path)) path = fmt("character/illust/illust_%02d_%02d.png", 2, 1);
+    if (!pictureFileExists(path)) path = fmt("character/illust/illust_%02d_%02d.png", 2, 1);
     const PostParts parts = buildPost(this, list, listContentHeight(), y, 360, _chara, iconPicture(), _fontPath, true,
                                       [this, path, mode](engine::Ref* s) { popUpEditBtnCallback(s, path, mode); });
     postContent(this, list, path, parts);

@@ -24,6 +24,7 @@ TalkLayer* TalkLayer::_instance = nullptr;
 
 TalkLayer* TalkLayer::create() {
     TalkLayer* t = new TalkLayer();
+    t->setCoversView(true);  // its background and bars paint the whole screen
     return engine::autoreleasedOrNull(t, t->engine::Layer::init());
 }
 

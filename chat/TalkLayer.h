@@ -184,6 +184,14 @@ protected:
     // Pictures looked up during the build under way, so that each name is resolved once.
     std::map<std::string, engine::RefPtr<engine::Texture>> _buildTextures;
     bool _cachingTextures = false;
+    // The picture count every row asks for, read once a build (-1: not yet); the build's own
+    // raises of it keep it current.
+    int _buildPictures = -1;
+    // Whether a picture file is there, asked once a build for each name.
+    std::map<std::string, bool> _buildFiles;
+    bool pictureFileExists(const std::string& path);
+    int pictureLevel();
+    void raisePictureLevel(int level);
 
     static TalkLayer* _instance;
 };

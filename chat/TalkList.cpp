@@ -70,6 +70,7 @@ void TalkLayer::setupScrollView(bool rebuild) {
 
     _lastBuildPasses = 0;
     _cachingTextures = true;
+    _data->holdName(_chara, true);
     for (int pass = 1; pass <= kMaxBuildPasses; ++pass) {
         if (pass > 1) content = freshContent();
         _lastBuildPasses = pass;
@@ -103,6 +104,9 @@ void TalkLayer::setupScrollView(bool rebuild) {
     }
     _cachingTextures = false;
     _buildTextures.clear();
+    _buildFiles.clear();
+    _buildPictures = -1;
+    _data->holdName(_chara, false);
 
     // Only the settled build plays the burst and sets the meter.
     if (_pendingHeartBurst >= 1) createMotionAni();

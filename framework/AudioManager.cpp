@@ -165,7 +165,10 @@ bool AudioManager::loadConfigFile(const std::string& path) {
     // Records of a previous table are dropped without stopping their sounds; their fades go
     // with them so that nothing keeps ticking for a record nobody holds.
     for (const auto& r : _playingBgm) scheduler().unschedule(r->key, this);
-    for (const auto& r : _playingSfx) scheduler().unschedule(r->key, this);
+    for (const auto& r : _playingSfx) {
+        scheduler().unschedule(r->key, this);
+        scheduler().unschedule(r->key + kEndSuffix, this);
+    }
     _playingBgm.clear();
     _playingSfx.clear();
     // The tables are not cleared: the rows of a second table come after those of the first.
@@ -252,15 +255,41 @@ void AudioManager::playSfx(const std::string& name, bool loop) {
         if (std::shared_ptr<SmartAudio> r = weakRecord.lock()) audioFinishCallback(audioId, file, r);
     });
     _playingSfx.push_back(record);
+    // An audio engine may never report the end (no device, a lost callback): the record goes
+    // once the sound's length has passed, or it would stay for the rest of the run.
+    if (!loop) expireAfterLength(record);
+}
+
+void AudioManager::expireAfterLength(const std::shared_ptr<SmartAudio>& record) {
+    const float length = audio().length(record->audioId);
+    if (length <= 0) return;
+    std::weak_ptr<char> alive = _alive;
+    std::weak_ptr<SmartAudio> weakRecord = record;
+    // A moment past the end, so that a finish report on its way comes first.
+    scheduler().schedule(
+        [this, alive, weakRecord](float) {
+            if (alive.expired()) return;
+            std::shared_ptr<SmartAudio> r = weakRecord.lock();
+            if (!r) return;
+            // Paused, it has not reached its end: wait another length.
+            if (audio().state(r->audioId) == engine::AudioState::Paused) {
+                expireAfterLength(r);
+                return;
+            }
+            removeSfx(r);
+        },
+        this, 0.f, 0, length + kEndGrace, false, record->key + kEndSuffix);
 }
 
 void AudioManager::audioFinishCallback(int, const std::string&, const std::shared_ptr<SmartAudio>& record) {
     scheduler().unschedule(record->key, this);
+    scheduler().unschedule(record->key + kEndSuffix, this);
     removeAudio(record);
 }
 
 void AudioManager::stopRecord(const std::shared_ptr<SmartAudio>& record) {
     scheduler().unschedule(record->key, this);
+    scheduler().unschedule(record->key + kEndSuffix, this);
     audio().stop(record->audioId);
 }
 
@@ -345,7 +374,10 @@ void AudioManager::stopAll() {
     audio().pauseAll();
     audio().stopAll();
     for (const auto& r : _playingBgm) scheduler().unschedule(r->key, this);
-    for (const auto& r : _playingSfx) scheduler().unschedule(r->key, this);
+    for (const auto& r : _playingSfx) {
+        scheduler().unschedule(r->key, this);
+        scheduler().unschedule(r->key + kEndSuffix, this);
+    }
     _playingBgm.clear();
     _playingSfx.clear();
 }

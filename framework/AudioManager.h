@@ -117,6 +117,9 @@ private:
     std::string makeKey(const char* prefix, const std::string& name) const;
     bool keyInUse(const std::string& key) const;
     void stopRecord(const std::shared_ptr<SmartAudio>& record);
+    void expireAfterLength(const std::shared_ptr<SmartAudio>& record);
+    static constexpr const char* kEndSuffix = "#end";
+    static constexpr float kEndGrace = 0.5f;
     void fadeInTick(std::shared_ptr<SmartAudio> record, float duration, float dt);
     void fadeOutTick(std::shared_ptr<SmartAudio> record, float duration, float dt);
     void saveBool(const char* key, bool value);

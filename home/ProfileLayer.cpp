@@ -20,6 +20,7 @@ ProfileLayer* ProfileLayer::_instance = nullptr;
 
 ProfileLayer* ProfileLayer::create() {
     ProfileLayer* p = new ProfileLayer();
+    p->setCoversView(true);  // its background and bars paint the whole screen
     return engine::autoreleasedOrNull(p, p->engine::Layer::init());
 }
 

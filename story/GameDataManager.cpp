@@ -142,6 +142,9 @@ int GameDataManager::getWaitTime(int c) { auto* m = at(c); return m ? m->randomW
 bool GameDataManager::canShowReadLabel(int c) { auto* m = at(c); return m && m->showReadLabel; }
 bool GameDataManager::getShowNotAnswerBatch(int c) { auto* m = at(c); return m && m->getShowNotAnswerBatch(); }
 int GameDataManager::getUnlockNum(int c) { auto* m = at(c); return m ? m->getUnlockNum() : 0; }
+void GameDataManager::holdName(int c, bool held) {
+    if (auto* m = at(c)) m->holdName(held);
+}
 int GameDataManager::getPopupNum(int c) { auto* m = at(c); return m ? m->getPopupNum() : 0; }
 int GameDataManager::getChoiceNum(int c) { auto* m = at(c); return m ? m->getChoiceNum() : 1; }
 float GameDataManager::getReadedTime(int c) { auto* m = at(c); return m ? m->getReadedTime() : -1.f; }

@@ -62,6 +62,8 @@ public:
     bool canShowReadLabel(int character);
     bool getShowNotAnswerBatch(int character);
     int getUnlockNum(int character);
+    // See MessageManager::holdName.
+    void holdName(int character, bool held);
     int getPopupNum(int character);
     int getChoiceNum(int character);
     float getReadedTime(int character);

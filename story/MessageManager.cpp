@@ -493,7 +493,11 @@ std::string MessageManager::rawA(int list, int choice) {
     return texts().getString(_keyA, {characterIndex, list, choice}, "");
 }
 
-void MessageManager::reloadName() { myName = store().loadData("myname", "", true); }
+void MessageManager::reloadName() {
+    if (_nameHeld && _nameRead) return;
+    myName = store().loadData("myname", "", true);
+    _nameRead = true;
+}
 
 std::string MessageManager::withName(const std::string& raw) {
     reloadName();

@@ -150,6 +150,13 @@ public:
     std::string myName;
     float readedTime = -1;
 
+    // While held, the player's name is read from the store once, not for every text that shows
+    // it (a chat's list build asks for it per row).
+    void holdName(bool held) {
+        _nameHeld = held;
+        _nameRead = false;
+    }
+
 private:
     // The data set's player letter: "M" when the data set is exactly "F", else "F".
     const std::string& playerLetter() const { return _playerLetter; }
@@ -159,6 +166,7 @@ private:
     bool isEndOfQ(const std::string& raw) const { return raw == _keyQ; }
     bool isEndOfA(const std::string& raw) const { return raw == _keyA; }
     void reloadName();
+    bool _nameHeld = false, _nameRead = false;
     std::string withName(const std::string& raw);
     // Whether a delivered message waits for the player or for its closing event.
     bool isMessageOpen() const { return messageReady && !isAnswered; }

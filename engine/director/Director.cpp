@@ -228,6 +228,7 @@ const DrawList& Director::getLastDrawList() const { return *_lastList; }
 
 void Director::drawScene(DrawList& list) {
     Rect screen(Vec2::ZERO, _visible);
+    list.setViewRect(screen);
     if (_transition) {
         double half = _transition->duration / 2.0;
         double e = _transition->elapsed;

@@ -15,7 +15,9 @@ void TouchDispatcher::addListener(TouchListenerOneByOne* listener, Node* node) {
     listener->_node = node;
     listener->_registered = true;
     listener->_order = _nextOrder++;
-    _listeners.push_back(listener);
+    _listeners.emplace(listener->_order, listener);
+    _byNode[node].push_back(listener);
+    node->_hadTouchListener = true;
 }
 
 void TouchDispatcher::detach(TouchListenerOneByOne* l) {
@@ -25,36 +27,41 @@ void TouchDispatcher::detach(TouchListenerOneByOne* l) {
 }
 
 void TouchDispatcher::removeListener(TouchListenerOneByOne* listener) {
-    auto it = std::find(_listeners.begin(), _listeners.end(), listener);
-    if (it == _listeners.end()) return;
+    if (!listener || !listener->_registered) return;
+    auto it = _listeners.find(listener->_order);
+    if (it == _listeners.end() || it->second != listener) return;
     _listeners.erase(it);
+    auto n = _byNode.find(listener->_node);
+    if (n != _byNode.end()) {
+        auto& v = n->second;
+        v.erase(std::remove(v.begin(), v.end(), listener), v.end());
+        if (v.empty()) _byNode.erase(n);
+    }
     detach(listener);
 }
 
 void TouchDispatcher::removeListenersForNode(const Node* node) {
     if (!node) return;
+    auto n = _byNode.find(node);
+    if (n == _byNode.end()) return;
     std::vector<TouchListenerOneByOne*> gone;
-    auto it = std::remove_if(_listeners.begin(), _listeners.end(), [&](TouchListenerOneByOne* l) {
-        if (l->_node != node) return false;
-        gone.push_back(l);
-        return true;
-    });
-    _listeners.erase(it, _listeners.end());
+    gone.swap(n->second);
+    _byNode.erase(n);
+    for (auto* l : gone) _listeners.erase(l->_order);
     for (auto* l : gone) detach(l);
 }
 
 void TouchDispatcher::removeAllListeners() {
-    std::vector<TouchListenerOneByOne*> gone;
+    std::map<unsigned long, TouchListenerOneByOne*> gone;
     gone.swap(_listeners);
-    for (auto* l : gone) detach(l);
+    _byNode.clear();
+    for (auto& kv : gone) detach(kv.second);
     _active.clear();
 }
 
 size_t TouchDispatcher::listenerCount() const { return _listeners.size(); }
 
-bool TouchDispatcher::hasListenersFor(const Node* node) const {
-    return std::any_of(_listeners.begin(), _listeners.end(), [&](const TouchListenerOneByOne* l) { return l->_node == node; });
-}
+bool TouchDispatcher::hasListenersFor(const Node* node) const { return _byNode.count(node) != 0; }
 
 void TouchDispatcher::queueTouch(TouchPhase phase, int id, const Vec2& point) { _queue.push_back({phase, id, point}); }
 
@@ -69,7 +76,7 @@ std::vector<TouchListenerOneByOne*> TouchDispatcher::orderedFor(Node* root) cons
     std::vector<TouchListenerOneByOne*> out;
     if (!root || _listeners.empty()) return out;
     std::unordered_map<const Node*, int> wanted;
-    for (auto* l : _listeners) wanted[l->_node] = -1;
+    for (auto& kv : _byNode) wanted[kv.first] = -1;
     // Drawing order of the visible tree: children below z 0, the node, the rest.
     int counter = 0;
     auto visitNode = [&](Node* n, auto&& self) -> void {
@@ -84,7 +91,8 @@ std::vector<TouchListenerOneByOne*> TouchDispatcher::orderedFor(Node* root) cons
         for (; i < kids.size(); ++i) self(kids[i], self);
     };
     visitNode(root, visitNode);
-    for (auto* l : _listeners) {
+    for (auto& kv : _listeners) {
+        TouchListenerOneByOne* l = kv.second;
         if (!l->_enabled || wanted[l->_node] < 0 || !l->_node->isActive()) continue;
         out.push_back(l);
     }

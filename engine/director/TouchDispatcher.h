@@ -6,6 +6,7 @@
 // is safe: removed listeners get nothing more, added ones start with the next touch; every node
 // reached by a dispatch stays alive until it returns.
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -57,7 +58,10 @@ private:
     std::vector<TouchListenerOneByOne*> orderedFor(Node* root) const;
     void detach(TouchListenerOneByOne* l);
 
-    std::vector<TouchListenerOneByOne*> _listeners;  // retained
+    // Retained, keyed by the order they were added in; indexed by node too, so that a node torn
+    // down (most have no listener) costs no scan of them all.
+    std::map<unsigned long, TouchListenerOneByOne*> _listeners;
+    std::unordered_map<const Node*, std::vector<TouchListenerOneByOne*>> _byNode;
     std::vector<Event> _queue;
     std::map<int, ActiveTouch> _active;
     unsigned long _nextOrder = 1;

@@ -203,6 +203,17 @@ SdlAudioEngine::~SdlAudioEngine() { shutdown(); }
 
 bool SdlAudioEngine::isOpen() const { return _impl->open; }
 
+float SdlAudioEngine::length(int id) const {
+    auto it = _impl->records.find(id);
+    if (it == _impl->records.end() || !it->second.chunk) return 0;
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&frequency, &format, &channels) || frequency <= 0 || channels <= 0) return 0;
+    const int bytesPerFrame = channels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8);
+    if (bytesPerFrame <= 0) return 0;
+    return static_cast<float>(it->second.chunk->alen) / static_cast<float>(bytesPerFrame) / static_cast<float>(frequency);
+}
+
 int SdlAudioEngine::play(const std::string& path, bool loop, float volume) {
     Impl& m = *_impl;
     if (!m.ensureOpen()) {
@@ -346,6 +357,11 @@ namespace {
 std::string fmtVolume(float v) { return formatG(v, 7); }
 }  // namespace
 
+float RecordingAudioEngine::length(int id) const {
+    auto it = _sounds.find(id);
+    return it == _sounds.end() ? 0 : it->second.length;
+}
+
 int RecordingAudioEngine::play(const std::string& path, bool loop, float volume) {
     int id = kInvalidId;
     if (!_failing.count(path)) {
@@ -354,6 +370,7 @@ int RecordingAudioEngine::play(const std::string& path, bool loop, float volume)
         s.path = path;
         s.loop = loop;
         s.volume = clamp01(volume);
+        s.length = _length;
         _sounds[id] = s;
     }
     _calls.push_back("play " + path + " loop=" + (loop ? "1" : "0") + " volume=" + fmtVolume(volume) + " -> " +

@@ -40,6 +40,11 @@ public:
     // Only 0 is supported: restarts from the beginning and keeps the paused state.
     virtual bool setPosition(int id, float seconds) = 0;
     virtual void setFinishCallback(int id, FinishCallback callback) = 0;
+    // Seconds one pass of the sound lasts; 0 when unknown.
+    virtual float length(int id) const {
+        (void)id;
+        return 0;
+    }
     virtual void preload(const std::string& path, PreloadCallback callback) = 0;
     virtual void uncache(const std::string& path) = 0;
     virtual void uncacheAll() = 0;
@@ -66,6 +71,7 @@ public:
     void setVolume(int id, float volume) override;
     bool setPosition(int id, float seconds) override;
     void setFinishCallback(int id, FinishCallback callback) override;
+    float length(int id) const override;
     void preload(const std::string& path, PreloadCallback callback) override;
     void uncache(const std::string& path) override;
     void uncacheAll() override;
@@ -89,6 +95,7 @@ public:
         AudioState state = AudioState::Playing;
         int restarts = 0;  // setPosition(id, 0) calls
         FinishCallback finish;
+        float length = 0;
     };
 
     int play(const std::string& path, bool loop, float volume) override;
@@ -103,12 +110,15 @@ public:
     void setVolume(int id, float volume) override;
     bool setPosition(int id, float seconds) override;
     void setFinishCallback(int id, FinishCallback callback) override;
+    float length(int id) const override;
     void preload(const std::string& path, PreloadCallback callback) override;
     void uncache(const std::string& path) override;
     void uncacheAll() override;
     void shutdown() override;
 
     // Test controls.
+    // Length of the sounds started from now on (seconds; 0: unknown). One second by default.
+    void setLength(float seconds) { _length = seconds; }
     void failPath(const std::string& path) { _failing.insert(path); }  // play/preload fail
     void setState(int id, AudioState s);
     // The sound reaches its end: a non-looping sound stops and its finish callback is posted.
@@ -122,6 +132,7 @@ public:
 
 private:
     int _nextId = 1;
+    float _length = 1;
     std::map<int, Sound> _sounds;
     std::set<std::string> _failing;
     std::vector<std::string> _calls;

@@ -7,6 +7,7 @@
 #include "engine/platform/Settings.h"
 
 #ifdef HAVE_JNI
+#include <dlfcn.h>
 #include <jni.h>
 
 #include "engine/platform/JavaBridge.h"
@@ -63,9 +64,23 @@ bool startDesktopJvm(const Settings& settings, const std::string& classPath) {
     args.options = options;
     args.ignoreUnrecognized = JNI_FALSE;
 
+    // The library is opened only now, so that a start without Java never loads it. The
+    // setting "java.jvmLibrary" names another one; the default is the build's JDK.
+    const std::string library = settings.getString("java.jvmLibrary", JVM_LIBRARY_PATH);
+    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    if (!handle) {
+        log("java: the JVM library cannot be loaded; running without the Java side");
+        return false;
+    }
+    using CreateJavaVM = jint (*)(JavaVM**, void**, void*);
+    auto create = reinterpret_cast<CreateJavaVM>(dlsym(handle, "JNI_CreateJavaVM"));
+    if (!create) {
+        log("java: the JVM library has no JNI_CreateJavaVM; running without the Java side");
+        return false;
+    }
     JavaVM* vm = nullptr;
     JNIEnv* env = nullptr;
-    const jint rc = JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args);
+    const jint rc = create(&vm, reinterpret_cast<void**>(&env), &args);
     if (rc != JNI_OK) {
         log("java: no JVM could be started (code %d); running without the Java side", static_cast<int>(rc));
         return false;

@@ -1,6 +1,7 @@
 #include "engine/platform/FileUtils.h"
 
 #include <SDL.h>
+#include <atomic>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,14 +31,28 @@ std::string FileUtils::resolveRoot(const std::string& path) const {
     return withSlash(withSlash(_root) + path);
 }
 
-void FileUtils::addSearchPath(const std::string& path) { _searchPaths.push_back(resolveRoot(path)); }
+namespace {
+std::atomic<uint64_t> gLookupGeneration{1};
+void lookupChanged() { gLookupGeneration.fetch_add(1, std::memory_order_relaxed); }
+}  // namespace
+
+uint64_t FileUtils::lookupGeneration() { return gLookupGeneration.load(std::memory_order_relaxed); }
+
+void FileUtils::addSearchPath(const std::string& path) {
+    _searchPaths.push_back(resolveRoot(path));
+    lookupChanged();
+}
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     _searchPaths.clear();
+    lookupChanged();
     for (const auto& p : paths) addSearchPath(p);
 }
 
-void FileUtils::setResourceRoot(const std::string& root) { _root = root; }
+void FileUtils::setResourceRoot(const std::string& root) {
+    _root = root;
+    lookupChanged();
+}
 
 bool FileUtils::isSafeResourceName(std::string_view name) {
     if (name.empty() || name[0] == '/' || name.find('\0') != std::string_view::npos) return false;
@@ -181,7 +196,10 @@ FileUtils& fileUtils() {
     return f ? *f : defaultInstance;
 }
 
-void setFileUtils(FileUtils* f) { currentFileUtils() = f; }
+void setFileUtils(FileUtils* f) {
+    currentFileUtils() = f;
+    lookupChanged();
+}
 
 void reportBadResource(const std::string& name, const std::string& problem) {
     static std::mutex mutex;

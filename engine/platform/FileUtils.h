@@ -22,6 +22,9 @@ public:
     const std::vector<std::string>& getSearchPaths() const { return _searchPaths; }
     void setResourceRoot(const std::string& root);
     const std::string& getResourceRoot() const { return _root; }
+    // Changes whenever the search paths or the root of any instance change, or the process-wide
+    // instance is replaced: caches of what a name resolved to are valid while it stays the same.
+    static uint64_t lookupGeneration();
 
     // True when `name` is a relative path without "." or ".." tricks that could escape a root.
     static bool isSafeResourceName(std::string_view name);

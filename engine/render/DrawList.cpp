@@ -1,7 +1,9 @@
 #include "engine/render/DrawList.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "engine/scene/Image.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Texture.h"
 
@@ -17,6 +19,41 @@ void DrawList::clear() {
     _matrices.assign(1, AffineTransform::IDENTITY);
     _opacity.assign(1, 1.f);
     _clips.clear();
+}
+
+
+namespace {
+bool gHidingCovered = true;
+}  // namespace
+
+void DrawList::setHidingCovered(bool on) { gHidingCovered = on; }
+bool DrawList::hidingCovered() { return gHidingCovered; }
+
+bool DrawList::spansView(const Vec2 box[4]) const {
+    if (!gHidingCovered || !_clips.empty() || _commands.empty() || _view.size.width <= 0) return false;
+    // Unrotated: bottom edge horizontal, left edge vertical.
+    if (box[0].y != box[1].y || box[0].x != box[3].x) return false;
+    const float minX = std::min(box[0].x, box[2].x), maxX = std::max(box[0].x, box[2].x);
+    const float minY = std::min(box[0].y, box[2].y), maxY = std::max(box[0].y, box[2].y);
+    return minX <= _view.getMinX() && maxX >= _view.getMaxX() && minY <= _view.getMinY() && maxY >= _view.getMaxY();
+}
+
+void DrawList::coverWith(const Vec2 box[4]) {
+    if (!spansView(box)) return;
+    int targetDepth = 0;
+    size_t kept = 0;
+    for (size_t i = 0; i < _commands.size(); ++i) {
+        const DrawCommandType type = _commands[i].type;
+        if (type == DrawCommandType::RenderTargetBegin) ++targetDepth;
+        const bool quad = type == DrawCommandType::TexturedQuad || type == DrawCommandType::SolidQuad ||
+                          type == DrawCommandType::TextQuad;
+        if (!quad || targetDepth > 0) {
+            if (kept != i) _commands[kept] = std::move(_commands[i]);
+            ++kept;
+        }
+        if (type == DrawCommandType::RenderTargetEnd && targetDepth > 0) --targetDepth;
+    }
+    _commands.resize(kept);
 }
 
 void DrawList::popMatrix() {
@@ -41,6 +78,9 @@ void DrawList::addSolidQuad(const AffineTransform& transform, const Rect& rect, 
     c.color = color;
     c.node = node;
     c.nodeKind = node ? node->typeName() : "";
+    // An opaque fill over the whole view (a viewer's backdrop, a fade at its darkest) hides
+    // everything before it.
+    if (color.a == 255) coverWith(c.vertices);
     _commands.push_back(std::move(c));
 }
 
@@ -55,6 +95,9 @@ void DrawList::addTexturedQuad(const AffineTransform& transform, const Rect& loc
     c.sourceRect = sourceRect;
     c.node = node;
     c.nodeKind = node ? node->typeName() : "";
+    // So does an untinted picture without a transparent pixel (a screen's background).
+    if (color.a == 255 && texture && texture->getImage() && spansView(c.vertices) && texture->getImage()->isOpaque())
+        coverWith(c.vertices);
     _commands.push_back(std::move(c));
 }
 

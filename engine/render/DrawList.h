@@ -67,6 +67,20 @@ public:
     bool hasClip() const { return !_clips.empty(); }
     Rect currentClip() const;
 
+    // ---- what an opaque screen hides ----
+    // The area the frame shows, in design points (set by the director before a visit).
+    void setViewRect(const Rect& r) { _view = r; }
+    const Rect& viewRect() const { return _view; }
+    // Called by a node whose content paints its whole box opaquely, with that box in world
+    // points (and by every opaque fill or opaque picture): when it spans the view unrotated and no clip is open,
+    // the pictures, fills and texts drawn before it cannot show and are dropped (what draws
+    // into render targets and custom commands stay).
+    void coverWith(const Vec2 worldBox[4]);
+    bool spansView(const Vec2 worldBox[4]) const;
+    // Process-wide switch (on by default), for tests that compare frames with and without.
+    static void setHidingCovered(bool on);
+    static bool hidingCovered();
+
     const std::vector<DrawCommand>& commands() const { return _commands; }
     size_t size() const { return _commands.size(); }
     void clear();
@@ -89,6 +103,7 @@ private:
     std::vector<AffineTransform> _matrices;
     std::vector<float> _opacity;
     std::vector<Rect> _clips;
+    Rect _view;
 };
 
 }  // namespace engine

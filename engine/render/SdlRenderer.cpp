@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/render/OffscreenTarget.h"
@@ -155,6 +156,60 @@ float SdlRenderer::surfaceHeight() const {
     return static_cast<float>(_frameH);
 }
 
+void SdlRenderer::countPixels(const SDL_FPoint* p) {
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (int i = 1; i < 4; ++i) {
+        x0 = std::min(x0, p[i].x);
+        x1 = std::max(x1, p[i].x);
+        y0 = std::min(y0, p[i].y);
+        y1 = std::max(y1, p[i].y);
+    }
+    const float surfaceW = _targetStack.empty() ? static_cast<float>(_frameW)
+                                                : static_cast<float>(_targetStack.back()->pixelWidth());
+    float cx0 = 0, cy0 = 0, cx1 = surfaceW, cy1 = surfaceHeight();
+    if (!_clips.empty()) {
+        const Clip& c = _clips.back();
+        cx0 = std::max(cx0, static_cast<float>(c.x));
+        cy0 = std::max(cy0, static_cast<float>(c.y));
+        cx1 = std::min(cx1, static_cast<float>(c.x + c.w));
+        cy1 = std::min(cy1, static_cast<float>(c.y + c.h));
+    }
+    const float w = std::min(x1, cx1) - std::max(x0, cx0), hh = std::min(y1, cy1) - std::max(y0, cy0);
+    if (w > 0 && hh > 0) _pixelsDrawn += static_cast<uint64_t>(std::lround(w * hh));
+}
+
+bool SdlRenderer::drawPixelFill(SDL_Surface* s, const Rect& src, const Vec2 v[4], Color4B color) {
+    if (!_fastPaths || src.size.width != 1 || src.size.height != 1 || !(color == Color4B(255, 255, 255, 255)))
+        return false;
+    const int px = static_cast<int>(src.getMinX()), py = static_cast<int>(src.getMinY());
+    if (px < 0 || py < 0 || px >= s->w || py >= s->h) return false;
+    const bool toTarget = !_targetStack.empty();
+    const float sx = toTarget ? 1.0f : _scaleX, sy = toTarget ? 1.0f : _scaleY;
+    const float h = surfaceHeight();
+    SDL_FPoint p[4];
+    for (int i = 0; i < 4; ++i) p[i] = {v[i].x * sx, h - v[i].y * sy};
+    // Unrotated and unmirrored: bottom-left below top-left, bottom-right to the right.
+    if (p[0].y != p[1].y || p[0].x != p[3].x || p[1].x <= p[0].x || p[3].y >= p[0].y) return false;
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+    const auto* row = static_cast<const uint8_t*>(s->pixels) + py * s->pitch;
+    Uint32 pixel = 0;
+    std::memcpy(&pixel, row + px * s->format->BytesPerPixel, s->format->BytesPerPixel);
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    SDL_GetRGBA(pixel, s->format, &r, &g, &b, &a);
+    if (a != 255) return false;
+    // The rectangle the copy path would fill.
+    const float w = p[1].x - p[0].x, hh = p[0].y - p[3].y;
+    const float cx = (p[0].x + p[2].x) * 0.5f, cy = (p[0].y + p[2].y) * 0.5f;
+    const SDL_FRect dst{cx - w * 0.5f, cy - hh * 0.5f, w, hh};
+    countPixels(p);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, r, g, b, 255);
+    SDL_RenderFillRectF(_renderer, &dst);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    return true;
+}
+
 void SdlRenderer::drawQuad(SDL_Texture* tex, const Vec2 v[4], Color4B color, float u0, float v0, float u1, float v1) {
     const bool toTarget = !_targetStack.empty();
     const float sx = toTarget ? 1.0f : _scaleX, sy = toTarget ? 1.0f : _scaleY;
@@ -162,6 +217,7 @@ void SdlRenderer::drawQuad(SDL_Texture* tex, const Vec2 v[4], Color4B color, flo
     // Pixel positions (y down) of bottom-left, bottom-right, top-right, top-left.
     SDL_FPoint p[4];
     for (int i = 0; i < 4; ++i) p[i] = {v[i].x * sx, h - v[i].y * sy};
+    countPixels(p);
 
     if (tex) {
         // A rectangle (any rotation, maybe mirrored) goes through the exact copy path: the
@@ -244,6 +300,7 @@ void SdlRenderer::run(const DrawList& list, bool clearFrame) {
     if (!_renderer) return;
     sweep();
     resetClipState();
+    _pixelsDrawn = 0;
     _clips.clear();
     _targetStack.clear();
     _savedClips.clear();
@@ -328,9 +385,16 @@ void SdlRenderer::run(const DrawList& list, bool clearFrame) {
                 SDL_Surface* s = surfaceOf(cmd.texture);
                 if (!t || !s || s->w <= 0 || s->h <= 0) break;
                 const Rect& src = cmd.sourceRect;
+                if (drawPixelFill(s, src, cmd.vertices, cmd.color)) break;
                 float u0 = src.getMinX() / s->w, u1 = src.getMaxX() / s->w;
                 float v0 = src.getMinY() / s->h, v1 = src.getMaxY() / s->h;
+                // A picture without a transparent pixel, drawn at full alpha, covers what is under
+                // it whatever the blending: copied without it, which is quicker.
+                const bool plainCopy = _fastPaths && cmd.color.a == 255 && cmd.texture->getImage() &&
+                                       cmd.texture->getImage()->isOpaque();
+                if (plainCopy) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
                 drawQuad(t, cmd.vertices, cmd.color, u0, v0, u1, v1);
+                if (plainCopy) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
                 break;
             }
             case DrawCommandType::TextQuad: {

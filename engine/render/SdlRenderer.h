@@ -13,6 +13,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_FPoint;
 
 namespace engine {
 
@@ -44,6 +45,13 @@ public:
     // Number of GPU textures currently held (pictures, texts, targets).
     size_t textureCount() const;
     SDL_Renderer* sdlRenderer() const { return _renderer; }
+    // Pixels the last list drew (each quad's box within its clip and surface): a frame that
+    // drew every pixel once reads frameWidth x frameHeight.
+    uint64_t pixelsDrawn() const { return _pixelsDrawn; }
+    // Shortcuts that draw the same pixels quicker: stretched one-pixel pictures as fills,
+    // pictures without a transparent pixel copied without blending (on by default; tests
+    // compare with off).
+    void setFastPaths(bool on) { _fastPaths = on; }
 
 private:
     SdlRenderer() = default;
@@ -57,6 +65,10 @@ private:
     SDL_Texture* textTextureFor(TextSource* text, uint64_t& version);
     SDL_Texture* targetTextureFor(OffscreenTarget* target);
     void drawQuad(SDL_Texture* tex, const Vec2 v[4], Color4B color, float u0, float v0, float u1, float v1);
+    // A picture of one opaque pixel stretched over an unrotated rectangle, untinted: drawn as
+    // the plain fill it looks like. False when the quad is anything else.
+    bool drawPixelFill(SDL_Surface* picture, const Rect& src, const Vec2 v[4], Color4B color);
+    void countPixels(const SDL_FPoint* p);
     void applyClip();
     void sweep();
     // Current drawing surface height in pixels (the frame or a render target).
@@ -76,6 +88,8 @@ private:
     std::vector<Clip> _clips;
     std::vector<OffscreenTarget*> _targetStack;
     std::vector<std::vector<Clip>> _savedClips;
+    uint64_t _pixelsDrawn = 0;
+    bool _fastPaths = true;
 };
 
 }  // namespace engine

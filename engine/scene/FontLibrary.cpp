@@ -302,6 +302,7 @@ void FontLibrary::configure(const Settings& settings) {
 void FontLibrary::setTable(FontTable table) {
     _table = std::move(table);
     _resolved.clear();
+    ++_generation;
 }
 
 void FontLibrary::setLanguage(const std::string& language) {
@@ -309,19 +310,26 @@ void FontLibrary::setLanguage(const std::string& language) {
     if (lang == _language) return;
     _language = lang;
     _resolved.clear();
+    ++_generation;
 }
 
 void FontLibrary::setResourceResolver(std::function<std::string(const std::string&)> resolver) {
     _resources = std::move(resolver);
     _resolved.clear();
+    ++_generation;
 }
 
-void FontLibrary::setFixedMetrics(bool on) { _fixedMetrics = on; }
+void FontLibrary::setFixedMetrics(bool on) {
+    _fixedMetrics = on;
+    ++_generation;
+}
 
 void FontLibrary::clearCache() {
     _fonts.clear();
     _lru.clear();
+    ++_memoEpoch;
     _resolved.clear();
+    ++_generation;
 }
 
 void FontLibrary::setCacheCapacity(size_t fonts) {
@@ -329,6 +337,7 @@ void FontLibrary::setCacheCapacity(size_t fonts) {
     while (_lru.size() > _capacity) {
         _fonts.erase(_lru.back().first);
         _lru.pop_back();
+        ++_memoEpoch;
     }
 }
 
@@ -383,7 +392,9 @@ bool FontLibrary::resolveFaceKey(const std::string& key, Resolved& out, int dept
     return it != _table.faces.end() && openable(it->second, out);
 }
 
-FontLibrary::Resolved FontLibrary::resolve(const std::string& name) {
+FontLibrary::Resolved FontLibrary::resolve(const std::string& name) { return resolvedFor(name); }
+
+const FontLibrary::Resolved& FontLibrary::resolvedFor(const std::string& name) {
     auto cached = _resolved.find(name);
     if (cached != _resolved.end()) return cached->second;
     Resolved r;
@@ -424,8 +435,7 @@ FontLibrary::Resolved FontLibrary::resolve(const std::string& name) {
                 ok ? r.family.c_str() : "fixed metrics");
         }
     }
-    _resolved[name] = r;
-    return r;
+    return _resolved[name] = std::move(r);
 }
 
 FontPtr FontLibrary::open(const Resolved& r, float size, bool bold, int outline) {
@@ -435,8 +445,16 @@ FontPtr FontLibrary::open(const Resolved& r, float size, bool bold, int outline)
     const std::string& file = realBold ? r.boldFile : r.file;
     int index = realBold ? r.boldIndex : r.index;
     bool fixed = _fixedMetrics || file.empty() || !ttfReady();
-    std::string key = (fixed ? std::string("#fixed") : file) + '|' + std::to_string(index) + '|' +
-                      std::to_string(px) + '|' + (bold ? "b" : "r") + '|' + std::to_string(outline);
+    // Every label asks for its font: the key is built in a kept buffer, so that a font already
+    // open costs no allocation.
+    std::string& key = _keyBuffer;
+    key.assign(fixed ? "#fixed" : file.c_str());
+    key += '|';
+    key += std::to_string(index);
+    key += '|';
+    key += std::to_string(px);
+    key += bold ? "|b|" : "|r|";
+    key += std::to_string(outline);
     auto it = _fonts.find(key);
     if (it != _fonts.end()) {
         _lru.splice(_lru.begin(), _lru, it->second);
@@ -465,12 +483,31 @@ FontPtr FontLibrary::open(const Resolved& r, float size, bool bold, int outline)
     while (_lru.size() > _capacity) {
         _fonts.erase(_lru.back().first);
         _lru.pop_back();
+        ++_memoEpoch;
     }
     return f;
 }
 
 FontPtr FontLibrary::font(const std::string& name, float size, bool bold, int outline) {
-    return open(resolve(name), size, bold, outline);
+    const uint64_t epoch = _memoEpoch + _generation;
+    for (Recent& r : _recent) {
+        if (r.epoch == epoch && r.size == size && r.bold == bold && r.outline == outline && r.name == name) {
+            _lru.splice(_lru.begin(), _lru, r.at);
+            return r.at->second;
+        }
+    }
+    FontPtr f = open(resolvedFor(name), size, bold, outline);
+    // open() leaves the font first in the cache (unless it evicted, which moved the epoch on).
+    if (_memoEpoch + _generation == epoch && !_lru.empty() && _lru.begin()->second == f) {
+        Recent& r = _recent[_recentNext++ % _recent.size()];
+        r.name = name;
+        r.size = size;
+        r.bold = bold;
+        r.outline = outline;
+        r.epoch = epoch;
+        r.at = _lru.begin();
+    }
+    return f;
 }
 
 FontPtr FontLibrary::fallbackFor(uint32_t codePoint, float size, bool bold, int outline) {

@@ -8,6 +8,7 @@
 //   4. the face of the current text language, then the fallback faces.
 // When nothing can be opened, text still lays out with fixed metrics, so headless code never
 // needs a font file.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -138,6 +139,9 @@ public:
     static constexpr size_t kDefaultCacheCapacity = 64;
     void setCacheCapacity(size_t fonts);
     size_t cachedFontCount() const { return _fonts.size(); }
+    // Changes with every change of table, language, resource lookup, metrics or cache: what was
+    // laid out with the fonts before may come out otherwise now.
+    uint64_t generation() const { return _generation; }
     // Back to the built-in table, language "ja", the default resource lookup, real metrics.
     void reset();
 
@@ -145,6 +149,9 @@ private:
     FontLibrary();
     bool openable(const FontFaceSpec& face, Resolved& out);
     bool resolveFaceKey(const std::string& key, Resolved& out, int depth = 0);
+    // The cached resolution of a name (valid until the next change of table, language or
+    // resource lookup).
+    const Resolved& resolvedFor(const std::string& name);
     FontPtr open(const Resolved& r, float size, bool bold, int outline);
 
     FontTable _table;
@@ -158,6 +165,21 @@ private:
     std::map<std::string, Resolved> _resolved;
     std::map<std::string, bool> _warned;
     uint64_t _nextId = 1;
+    std::string _keyBuffer;
+    uint64_t _generation = 1;
+    // The last fonts asked for by name (a screen's labels use a handful), found without a
+    // resolution or a key; valid while nothing was evicted or reconfigured since (_memoEpoch).
+    struct Recent {
+        std::string name;
+        float size = 0;
+        bool bold = false;
+        int outline = 0;
+        uint64_t epoch = 0;
+        std::list<std::pair<std::string, FontPtr>>::iterator at;
+    };
+    std::array<Recent, 8> _recent;
+    size_t _recentNext = 0;
+    uint64_t _memoEpoch = 1;
 };
 
 }  // namespace engine

@@ -68,7 +68,23 @@ Color4B Image::pixelAt(int x, int y) const {
 
 uint8_t Image::alphaAt(int x, int y) const { return pixelAt(x, y).a; }
 
+bool Image::isOpaque() const {
+    if (_opaque < 0) {
+        _opaque = _surface ? 1 : 0;
+        for (int y = 0; _opaque && y < _height; ++y) {
+            const auto* row = static_cast<const uint8_t*>(_surface->pixels) + static_cast<ptrdiff_t>(y) * _surface->pitch;
+            for (int x = 0; x < _width; ++x)
+                if (row[x * 4 + 3] != 255) {
+                    _opaque = 0;
+                    break;
+                }
+        }
+    }
+    return _opaque == 1;
+}
+
 void Image::setPixel(int x, int y, const Color4B& c) {
+    _opaque = -1;
     if (!_surface || x < 0 || y < 0 || x >= _width || y >= _height) return;
     auto* row = static_cast<uint8_t*>(_surface->pixels) + static_cast<ptrdiff_t>(y) * _surface->pitch;
     uint8_t* p = row + static_cast<ptrdiff_t>(x) * 4;

@@ -29,6 +29,8 @@ public:
     uint8_t alphaAt(int x, int y) const;
     Color4B pixelAt(int x, int y) const;
     void setPixel(int x, int y, const Color4B& c);
+    // Whether every pixel has full alpha (looked at once, again after a setPixel).
+    bool isOpaque() const;
     // Writes a PNG; false on failure.
     bool savePng(const std::string& path) const;
 
@@ -47,6 +49,7 @@ private:
     int _width = 0;
     int _height = 0;
     std::string _filePath;
+    mutable int _opaque = -1;  // -1: not looked at yet
 };
 
 }  // namespace engine

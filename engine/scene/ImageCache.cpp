@@ -16,7 +16,10 @@ ImageCache& ImageCache::getInstance() {
     return *cache;
 }
 
-void ImageCache::setResolver(Resolver r) { _resolver = std::move(r); }
+void ImageCache::setResolver(Resolver r) {
+    _resolver = std::move(r);
+    _byName.clear();
+}
 
 std::string ImageCache::resolve(const std::string& name) const {
     if (name.empty()) return std::string();
@@ -24,14 +27,26 @@ std::string ImageCache::resolve(const std::string& name) const {
 }
 
 Texture* ImageCache::getTexture(const std::string& name) {
+    const uint64_t generation = FileUtils::lookupGeneration();
+    if (generation != _byNameGeneration) {
+        _byName.clear();
+        _byNameGeneration = generation;
+    }
+    auto known = _byName.find(name);
+    if (known != _byName.end()) return known->second;
     std::string full = resolve(name);
     if (full.empty()) return nullptr;
     auto it = _textures.find(full);
-    if (it != _textures.end()) return it->second.get();
-    Image* img = Image::createWithFile(full);
-    if (!img) return nullptr;
-    Texture* tex = Texture::create(img, name);
-    _textures[full] = tex;
+    Texture* tex = nullptr;
+    if (it != _textures.end()) {
+        tex = it->second.get();
+    } else {
+        Image* img = Image::createWithFile(full);
+        if (!img) return nullptr;
+        tex = Texture::create(img, name);
+        _textures[full] = tex;
+    }
+    _byName[name] = tex;
     return tex;
 }
 
@@ -41,6 +56,7 @@ Image* ImageCache::get(const std::string& name) {
 }
 
 void ImageCache::removeUnused() {
+    _byName.clear();
     for (auto it = _textures.begin(); it != _textures.end();) {
         if (it->second->referenceCount() == 1)
             it = _textures.erase(it);
@@ -49,6 +65,9 @@ void ImageCache::removeUnused() {
     }
 }
 
-void ImageCache::clear() { _textures.clear(); }
+void ImageCache::clear() {
+    _byName.clear();
+    _textures.clear();
+}
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #pragma once
-// Decoded pictures by resolved path, so that repeated lookups of one picture are cheap.
+// Decoded pictures by resolved path, so that repeated lookups of one picture are cheap. A name
+// asked for before is found without touching the file system, until the resolver or the search
+// paths change.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -33,6 +36,8 @@ private:
     ImageCache() = default;
     Resolver _resolver;
     std::unordered_map<std::string, RefPtr<Texture>> _textures;  // by real path
+    std::unordered_map<std::string, Texture*> _byName;           // held in _textures
+    uint64_t _byNameGeneration = 0;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/BoundedCache.h"
 #include "engine/base/Text.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/TextSource.h"
@@ -55,7 +56,36 @@ namespace {
 
 SDL_Color sdlColor(const Color4B& c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
 
+// Labels are built again and again with the same texts (a chat's rows on every opening, a label
+// set up in several steps): the lines of a text are kept by everything the breaker reads, so
+// that what is reused is exactly what it returned.
+BoundedCache<TextLayout>& layoutCache() {
+    static auto* cache = new BoundedCache<TextLayout>(Label::kLayoutCacheCapacity);  // outlives every label
+    return *cache;
+}
+
+TextLayout cachedLayout(const std::string& text, const TextLayoutParams& p) {
+    static std::string key;
+    key.clear();
+    appendKeyBytes(key, FontLibrary::instance().generation());
+    appendKeyBytes(key, p.font ? p.font->id() : uint64_t{0});
+    appendKeyBytes(key, p.maxWidth);
+    appendKeyBytes(key, p.lineHeight);
+    appendKeyBytes(key, p.lineSpacing);
+    appendKeyBytes(key, p.align);
+    appendKeyBytes(key, p.boxWidth);
+    key += text;
+    BoundedCache<TextLayout>& cache = layoutCache();
+    if (const TextLayout* hit = cache.find(key)) return *hit;
+    TextLayout laid = layoutText(text, p);
+    cache.put(key, laid);
+    return laid;
+}
+
 }  // namespace
+
+size_t Label::layoutCacheSize() { return layoutCache().size(); }
+void Label::clearLayoutCache() { layoutCache().clear(); }
 
 Label::Label() { _anchor = Vec2(0.5f, 0.5f); }
 
@@ -281,7 +311,7 @@ void Label::relayout() {
     } else if (_maxLineWidth > 0) {
         p.maxWidth = _maxLineWidth;
     }
-    _layout = layoutText(_text, p);
+    _layout = cachedLayout(_text, p);
     const float w = _dimensions.width > 0 ? _dimensions.width : (_text.empty() ? 0 : _layout.width + 2 * o);
     const float h = _dimensions.height > 0 ? _dimensions.height : (_text.empty() ? 0 : _layout.height + 2 * o);
     setContentSize(Size(w, h));

@@ -117,6 +117,10 @@ public:
     // Laid-out lines (font kinds) for tests and rich text.
     const TextLayout& getLayout() const { return _layout; }
     FontPtr getFont() const { return _font; }
+    // Laid-out texts kept for reuse (most recently used ones; a chat of some thousand rows fits).
+    static constexpr size_t kLayoutCacheCapacity = 8192;
+    static size_t layoutCacheSize();
+    static void clearLayoutCache();
 
 protected:
     Label();

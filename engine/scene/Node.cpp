@@ -66,7 +66,7 @@ Node::~Node() {
     Director* d = Director::getInstance();
     d->getActionManager()->removeAllActionsFromTarget(this);
     d->getScheduler()->unscheduleAllForTarget(this);
-    d->getTouchDispatcher()->removeListenersForNode(this);
+    if (_hadTouchListener) d->getTouchDispatcher()->removeListenersForNode(this);
     for (Node* c : _children) {
         c->_parent = nullptr;
         c->release();
@@ -83,9 +83,16 @@ Node* Node::create() {
 void Node::insertChild(Node* child, int z) {
     child->_localZ = z;
     child->_arrival = ++gArrival;
-    auto it = std::upper_bound(_children.begin(), _children.end(), z,
-                               [](int zz, const Node* n) { return zz < n->_localZ; });
-    _children.insert(it, child);
+    if (!_children.empty() && _children.back()->_localZ > z) _childOrderStale = true;
+    _children.push_back(child);
+}
+
+void Node::restoreChildOrder() const {
+    // By z, then arrival: the order of inserting each child after those of its z or lower.
+    std::sort(_children.begin(), _children.end(), [](const Node* a, const Node* b) {
+        return a->_localZ != b->_localZ ? a->_localZ < b->_localZ : a->_arrival < b->_arrival;
+    });
+    _childOrderStale = false;
 }
 
 void Node::addChild(Node* child) {
@@ -172,7 +179,8 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     // Hooks of a removed child may add or remove siblings; work from a retained snapshot, last first.
-    std::vector<RefPtr<Node>> kids(_children.begin(), _children.end());
+    const std::vector<Node*>& ordered = orderedChildren();
+    std::vector<RefPtr<Node>> kids(ordered.begin(), ordered.end());
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
         Node* c = it->get();
         if (c->_parent != this) continue;
@@ -201,14 +209,14 @@ void Node::setLocalZOrder(int z) {
 }
 
 Node* Node::getChildByName(const std::string& name) const {
-    for (Node* c : _children)
+    for (Node* c : orderedChildren())
         if (c->_name == name) return c;
     return nullptr;
 }
 
 Node* Node::getChildByTag(int tag) const {
     if (tag == kInvalidTag) return nullptr;
-    for (Node* c : _children)
+    for (Node* c : orderedChildren())
         if (c->_tag == tag) return c;
     return nullptr;
 }
@@ -281,20 +289,23 @@ void Node::onEnter() {
     _running = true;
     _transitionFinished = false;
     // A child's hooks may change the list; iterate over a retained copy.
-    std::vector<RefPtr<Node>> kids(_children.begin(), _children.end());
+    const std::vector<Node*>& ordered = orderedChildren();
+    std::vector<RefPtr<Node>> kids(ordered.begin(), ordered.end());
     for (auto& c : kids)
         if (c->_parent == this && !c->_running) c->onEnter();
 }
 
 void Node::onEnterTransitionDidFinish() {
     _transitionFinished = true;
-    std::vector<RefPtr<Node>> kids(_children.begin(), _children.end());
+    const std::vector<Node*>& ordered = orderedChildren();
+    std::vector<RefPtr<Node>> kids(ordered.begin(), ordered.end());
     for (auto& c : kids)
         if (c->_parent == this) c->onEnterTransitionDidFinish();
 }
 
 void Node::onExitTransitionDidStart() {
-    std::vector<RefPtr<Node>> kids(_children.begin(), _children.end());
+    const std::vector<Node*>& ordered = orderedChildren();
+    std::vector<RefPtr<Node>> kids(ordered.begin(), ordered.end());
     for (auto& c : kids)
         if (c->_parent == this) c->onExitTransitionDidStart();
 }
@@ -302,7 +313,8 @@ void Node::onExitTransitionDidStart() {
 void Node::onExit() {
     _running = false;
     _transitionFinished = false;
-    std::vector<RefPtr<Node>> kids(_children.begin(), _children.end());
+    const std::vector<Node*>& ordered = orderedChildren();
+    std::vector<RefPtr<Node>> kids(ordered.begin(), ordered.end());
     for (auto& c : kids)
         if (c->_parent == this && c->_running) c->onExit();
 }
@@ -310,8 +322,9 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
-    Director::getInstance()->getTouchDispatcher()->removeListenersForNode(this);
-    std::vector<RefPtr<Node>> kids(_children.begin(), _children.end());
+    if (_hadTouchListener) Director::getInstance()->getTouchDispatcher()->removeListenersForNode(this);
+    const std::vector<Node*>& ordered = orderedChildren();
+    std::vector<RefPtr<Node>> kids(ordered.begin(), ordered.end());
     for (auto& c : kids) c->cleanup();
 }
 
@@ -369,8 +382,14 @@ void Node::visitChildren(DrawList& list, const std::function<void(const AffineTr
     AffineTransform world = list.currentMatrix() * getNodeToParentTransform();
     float factor = list.currentOpacityFactor();
     auto displayed = static_cast<uint8_t>(std::lround(_opacity * factor));
+    if (_coversView && factor >= 1.f && (!_cascadeOpacity || _opacity == 255)) {
+        Vec2 box[4];
+        DrawList::quadVertices(world, Rect(Vec2::ZERO, _contentSize), box);
+        list.coverWith(box);
+    }
     list.pushMatrix(world);
     list.pushOpacityFactor(_cascadeOpacity ? factor * _opacity / 255.f : factor);
+    orderedChildren();
     size_t i = 0;
     // Children may not change during a visit, but be defensive about the count.
     for (; i < _children.size() && _children[i]->_localZ < 0; ++i) _children[i]->visit(list);

@@ -45,11 +45,11 @@ public:
     virtual void removeFromParentAndCleanup(bool cleanup);
     virtual void reorderChild(Node* child, int localZOrder);
     // Draw order: by local z, then by arrival.
-    virtual const std::vector<Node*>& getChildren() const { return _children; }
+    virtual const std::vector<Node*>& getChildren() const { return orderedChildren(); }
     virtual size_t getChildrenCount() const { return _children.size(); }
     // Every child as drawn, in draw order, including the parts a widget keeps out of getChildren
     // (a scroll view's or page view's container, a button's pictures). Touch priority follows it.
-    const std::vector<Node*>& getDrawnChildren() const { return _children; }
+    const std::vector<Node*>& getDrawnChildren() const { return orderedChildren(); }
     // The first direct child (in draw order) with that name / tag, or null.
     virtual Node* getChildByName(const std::string& name) const;
     virtual Node* getChildByTag(int tag) const;
@@ -167,6 +167,11 @@ public:
     // Children with z < 0, then this node, then the others; hidden nodes draw nothing. Overrides
     // may use the list's matrix and opacity stacks (see visitChildren).
     virtual void visit(DrawList& list);
+    // A screen whose children paint every pixel of its box opaquely: while it is drawn at full
+    // opacity with that box over the whole view (slid in, not yet sliding out), nothing drawn
+    // before it is drawn at all.
+    void setCoversView(bool on) { _coversView = on; }
+    bool coversView() const { return _coversView; }
     // Emits this node's own commands; `transform` is node space -> world.
     virtual void draw(DrawList& list, const AffineTransform& transform, uint8_t displayedOpacity);
 
@@ -193,10 +198,23 @@ protected:
     ~Node() override;
     // Inserts into the children keeping z, then arrival, order.
     void insertChild(Node* child, int z);
+    // The children in draw order. A child added below the last one is appended and the order
+    // restored here, on the next read: a long list built top-down with some raised children
+    // would otherwise shift those for every row.
+    const std::vector<Node*>& orderedChildren() const {
+        if (_childOrderStale) restoreChildOrder();
+        return _children;
+    }
+    void restoreChildOrder() const;
     void detachChild(Node* child, size_t index, bool cleanup);
 
     Node* _parent = nullptr;
-    std::vector<Node*> _children;
+    mutable std::vector<Node*> _children;
+    mutable bool _childOrderStale = false;
+    // Set by the dispatcher when a touch listener is bound to this node: a node torn down that
+    // never had one (most) asks the dispatcher nothing.
+    bool _hadTouchListener = false;
+    friend class TouchDispatcher;
     int _localZ = 0;
     uint64_t _arrival = 0;
     std::string _name;
@@ -217,6 +235,7 @@ protected:
     bool _transitionFinished = false;
     bool _updateScheduled = false;
     bool _detaching = false;
+    bool _coversView = false;
 };
 
 }  // namespace engine

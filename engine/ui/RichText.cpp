@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/BoundedCache.h"
 #include "engine/base/Text.h"
 #include "engine/render/DrawList.h"
 #include "engine/scene/ImageCache.h"
@@ -110,11 +111,73 @@ void RichText::setVerticalSpace(float space) {
     _dirty = true;
 }
 
+namespace {
+// Rich texts of the same elements at the same width flow the same way: the flowed lines are kept
+// (fonts left out, they come from the elements) so that rebuilding a screen costs no new flow.
+struct FlowedText {
+    std::vector<RichText::Line> lines;
+    Size laidOut;
+};
+constexpr size_t kFlowCacheCapacity = 4096;
+BoundedCache<FlowedText>& flowCache() {
+    static auto* cache = new BoundedCache<FlowedText>(kFlowCacheCapacity);  // outlives every widget
+    return *cache;
+}
+}  // namespace
+
+void RichText::clearFlowCache() { flowCache().clear(); }
+
 void RichText::formatText() {
     if (!_dirty) return;
     _dirty = false;
     _lines.clear();
     const float wrap = (!_ignoreSize && _customSize.width > 0) ? _customSize.width : 0;
+    // Everything the flow below reads: the width, the line gap and per element its kind, font,
+    // text or picture size.
+    std::vector<FontPtr> fonts(_elements.size());
+    static std::string key;
+    key.clear();
+    appendKeyBytes(key, FontLibrary::instance().generation());
+    appendKeyBytes(key, wrap);
+    appendKeyBytes(key, _verticalSpace);
+    for (size_t i = 0; i < _elements.size(); ++i) {
+        RichElement* el = _elements[i].get();
+        appendKeyBytes(key, el->getType());
+        if (el->getType() == RichElement::Type::IMAGE) {
+            auto* img = static_cast<RichElementImage*>(el);
+            appendKeyBytes(key, img->_width > 0 ? static_cast<float>(img->_width) : img->_rect.size.width);
+            appendKeyBytes(key, img->_height > 0 ? static_cast<float>(img->_height) : img->_rect.size.height);
+        } else if (el->getType() == RichElement::Type::TEXT) {
+            auto* te = static_cast<RichElementText*>(el);
+            const bool bold = (te->_flags & RichElementText::BOLD_FLAG) != 0;
+            fonts[i] = FontLibrary::instance().font(te->_fontName, te->_fontSize, bold, 0);
+            appendKeyBytes(key, fonts[i]->id());
+            appendKeyBytes(key, te->_text.size());
+            key += te->_text;
+        }
+    }
+    if (const FlowedText* hit = flowCache().find(key)) {
+        _lines = hit->lines;
+        for (Line& l : _lines)
+            for (Run& r : l.runs) r.font = fonts[r.element];
+        placeLaidOut(hit->laidOut);
+        return;
+    }
+    flowElements(wrap, fonts);
+    FlowedText flowed{_lines, _laidOut};
+    for (Line& l : flowed.lines)
+        for (Run& r : l.runs) r.font.reset();
+    flowCache().put(key, std::move(flowed));
+}
+
+void RichText::placeLaidOut(const Size& laidOut) {
+    _laidOut = laidOut;
+    _customSize = _laidOut;
+    Node::setContentSize(_laidOut);
+    onSizeChanged();
+}
+
+void RichText::flowElements(float wrap, const std::vector<FontPtr>& fonts) {
     constexpr float eps = 0.01f;
 
     _lines.emplace_back();
@@ -182,8 +245,7 @@ void RichText::formatText() {
             continue;
         }
         auto* te = static_cast<RichElementText*>(el);
-        const bool bold = (te->_flags & RichElementText::BOLD_FLAG) != 0;
-        FontPtr font = FontLibrary::instance().font(te->_fontName, te->_fontSize, bold, 0);
+        const FontPtr& font = fonts[i];
         const float spaceW = measureText(*font, " ");
         lastHeight = font->lineHeight();
         lastAscent = font->ascent();
@@ -257,10 +319,7 @@ void RichText::formatText() {
         widest = std::max(widest, l.width);
     }
     const float height = _lines.empty() ? 0 : y - _verticalSpace;
-    _laidOut = Size(wrap > 0 ? wrap : widest, height);
-    _customSize = _laidOut;
-    Node::setContentSize(_laidOut);
-    onSizeChanged();
+    placeLaidOut(Size(wrap > 0 ? wrap : widest, height));
 }
 
 void RichText::visit(DrawList& list) {

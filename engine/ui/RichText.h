@@ -120,16 +120,12 @@ public:
     int getLineCount() const { return static_cast<int>(_lines.size()); }
     // The laid-out size (wrap width or widest line, total height).
     const Size& getLaidOutSize() const { return _laidOut; }
+    static void clearFlowCache();
 
     void visit(DrawList& list) override;
     void draw(DrawList& list, const AffineTransform& transform, uint8_t displayedOpacity) override;
     const char* typeName() const override { return "RichText"; }
     std::string describeText() const override;
-
-protected:
-    RichText() = default;
-    Widget* createCloneInstance() override { return RichText::create(); }
-    void copySpecialProperties(Widget* from) override;
 
     struct Run {
         size_t element = 0;
@@ -143,6 +139,13 @@ protected:
         std::vector<Run> runs;
         float top = 0, height = 0, ascent = 0, width = 0;
     };
+
+protected:
+    RichText() = default;
+    void flowElements(float wrap, const std::vector<FontPtr>& fonts);
+    void placeLaidOut(const Size& laidOut);
+    Widget* createCloneInstance() override { return RichText::create(); }
+    void copySpecialProperties(Widget* from) override;
 
     std::vector<RefPtr<RichElement>> _elements;
     std::vector<Line> _lines;

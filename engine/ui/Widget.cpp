@@ -229,7 +229,7 @@ void Widget::visit(DrawList& list) {
 
 void Widget::syncPublicChildren() {
     _public.clear();
-    for (Node* c : _children)
+    for (Node* c : orderedChildren())
         if (std::find(_protected.begin(), _protected.end(), c) == _protected.end()) _public.push_back(c);
 }
 

@@ -194,6 +194,37 @@ TEST_F(AudioManagerTest, EffectSwitchAndFinish) {
     EXPECT_TRUE(_audio.liveIds().empty());
 }
 
+// An engine may never report an effect's end: the record goes once the sound's length has
+// passed; a paused effect has not reached its end and keeps its record; a looping one never
+// ends by itself.
+TEST_F(AudioManagerTest, EffectRecordsEndWithTheSoundsLength) {
+    _audio.setLength(1.0f);
+    _am->playSfx("sfx_button");
+    _am->playSfx("sfx_button");
+    _am->playSfx("sfx_button", true);
+    const int paused = _am->playingSfx()[1]->audioId;
+    _audio.pause(paused);
+    advance(1.0f);
+    EXPECT_EQ(_am->playingSfx().size(), 3u) << "not before its end";
+    advance(1.0f);
+    ASSERT_EQ(_am->playingSfx().size(), 2u);
+    EXPECT_EQ(_am->playingSfx()[0]->audioId, paused);
+    EXPECT_TRUE(_am->playingSfx()[1]->loop);
+    _audio.resume(paused);
+    advance(2.0f);
+    ASSERT_EQ(_am->playingSfx().size(), 1u);
+    EXPECT_TRUE(_am->playingSfx()[0]->loop);
+
+    // Unknown length: the record waits for the report, as before.
+    _audio.setLength(0);
+    _am->playSfx("sfx_button");
+    advance(5.0f);
+    EXPECT_EQ(_am->playingSfx().size(), 2u);
+    _audio.finish(_am->playingSfx()[1]->audioId);
+    engine::drainMainQueue();
+    EXPECT_EQ(_am->playingSfx().size(), 1u);
+}
+
 TEST_F(AudioManagerTest, DelayedResume) {
     _am->playBgm("bgm_normal");
     const int id = lastId();

@@ -127,3 +127,22 @@ TEST_F(SpriteTest, ImagePixelsAndPngRoundTrip) {
     EXPECT_EQ(Image::create(0, 5), nullptr);
     EXPECT_EQ(Image::createWithBytes("xx", 2), nullptr);
 }
+
+// A name asked for again is answered from the cache, until the search paths change: then it
+// resolves anew (a folder put first now holds the picture of that name).
+TEST_F(SpriteTest, PicturesByNameFollowTheSearchPaths) {
+    Texture* first = ImageCache::getInstance().getTexture("pics/wide.png");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(ImageCache::getInstance().getTexture("pics/wide.png"), first);
+    ASSERT_TRUE(app.makePicture("alt/pics/wide.png", 10, 10));
+    ASSERT_NE(first = ImageCache::getInstance().getTexture("pics/wide.png"), nullptr);
+    EXPECT_EQ(first->getPixelsWide(), 40);
+    const std::string alt = app.files().fullPathFor("alt/pics/wide.png");
+    ASSERT_FALSE(alt.empty());
+    std::vector<std::string> paths = app.files().getSearchPaths();
+    paths.insert(paths.begin(), alt.substr(0, alt.size() - std::string("pics/wide.png").size()));
+    app.files().setSearchPaths(paths);
+    Texture* now = ImageCache::getInstance().getTexture("pics/wide.png");
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->getPixelsWide(), 10);
+}

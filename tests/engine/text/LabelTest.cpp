@@ -178,4 +178,73 @@ TEST_F(LabelTest, NoncharactersAndInvalidBytesStillDraw) {
     EXPECT_GE(quads, 12);
 }
 
+// Laid-out texts are kept for reuse: a label built from the cache has the very lines a fresh
+// layout gives, for every input the layout reads; a change of fonts makes layouts anew.
+TEST_F(LabelTest, ReusedLayoutsEqualFreshOnes) {
+    struct Case {
+        const char* text;
+        float width;
+        TextHAlignment align;
+        float lineHeight;
+    } cases[] = {
+        {"short", 0, TextHAlignment::Left, 0},
+        {"a few words that wrap", 40, TextHAlignment::Left, 0},
+        {"a few words that wrap", 60, TextHAlignment::Center, 0},
+        {"a few words that wrap", 60, TextHAlignment::Right, 20},
+        {"\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86 mixed", 25, TextHAlignment::Left, 0},
+    };
+    auto make = [](const Case& c) {
+        Label* l = Label::createWithTTF(c.text, "fonts/any.ttf", 10, Size(c.width, 0), c.align);
+        if (c.lineHeight > 0) l->setLineHeight(c.lineHeight);
+        return l;
+    };
+    for (const Case& c : cases) {
+        Label::clearLayoutCache();
+        const TextLayout fresh = make(c)->getLayout();
+        const TextLayout reused = make(c)->getLayout();
+        ASSERT_EQ(reused.lines.size(), fresh.lines.size()) << c.text << " at " << c.width;
+        for (size_t i = 0; i < fresh.lines.size(); ++i) {
+            EXPECT_EQ(reused.lines[i].begin, fresh.lines[i].begin);
+            EXPECT_EQ(reused.lines[i].end, fresh.lines[i].end);
+            EXPECT_EQ(reused.lines[i].x, fresh.lines[i].x);
+            EXPECT_EQ(reused.lines[i].top, fresh.lines[i].top);
+        }
+        EXPECT_EQ(reused.width, fresh.width);
+        EXPECT_EQ(reused.height, fresh.height);
+    }
+    // Same text, other widths: each its own lines.
+    EXPECT_NE(make(cases[1])->getLineCount(), make(cases[2])->getLineCount());
+    // Other metrics: what was kept under the fixed ones is not served.
+    make(cases[1]);
+    FontLibrary::instance().setFixedMetrics(false);
+    const Size afterSwitch = make(cases[1])->getContentSize();
+    Label::clearLayoutCache();
+    EXPECT_EQ(make(cases[1])->getContentSize().height, afterSwitch.height);
+    FontLibrary::instance().setFixedMetrics(true);
+    EXPECT_LE(Label::layoutCacheSize(), Label::kLayoutCacheCapacity);
+}
+
+// Rich text flowed from the cache gives the lines of a fresh flow, at each width.
+TEST_F(LabelTest, ReusedRichTextFlowsEqualFreshOnes) {
+    auto make = [](float width) {
+        ui::RichText* rt = ui::RichText::create();
+        rt->ignoreContentAdaptWithSize(false);
+        rt->setContentSize(Size(width, 0));
+        rt->pushBackElement(ui::RichElementText::create(1, Color3B::WHITE, 255, "one two three four", "", 10));
+        rt->pushBackElement(ui::RichElementNewLine::create(2, Color3B::WHITE, 255));
+        rt->pushBackElement(ui::RichElementText::create(3, Color3B::WHITE, 255, "five", "", 10, ui::RichElementText::BOLD_FLAG));
+        rt->formatText();
+        return rt;
+    };
+    for (float width : {30.f, 50.f, 200.f}) {
+        ui::RichText::clearFlowCache();
+        ui::RichText* fresh = make(width);
+        ui::RichText* reused = make(width);
+        EXPECT_EQ(reused->getLineCount(), fresh->getLineCount()) << width;
+        EXPECT_EQ(reused->getLaidOutSize().width, fresh->getLaidOutSize().width) << width;
+        EXPECT_EQ(reused->getLaidOutSize().height, fresh->getLaidOutSize().height) << width;
+    }
+    EXPECT_GT(make(30)->getLineCount(), make(200)->getLineCount());
+}
+
 }  // namespace

@@ -1,0 +1,110 @@
+// A full-screen screen at rest hides the home screen under it: the frame leaves out what it
+// covers, a stretched one-pixel picture (the chat's background) is drawn as a plain fill and
+// an opaque picture is copied without blending.
+// The player must see the very same pixels either way: each screen is drawn with and without
+// both and the two frames are compared pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "ViewerFixture.h"
+#include "engine/director/Director.h"
+#include "engine/render/DrawList.h"
+
+namespace {
+
+class CoveredDrawTest : public ViewerFixture {
+protected:
+    struct Frame {
+        engine::RefPtr<engine::Image> pixels;
+        size_t commands = 0;
+    };
+    // The current state drawn once more (the clock does not move between the two pictures).
+    Frame draw(bool hiding) {
+        engine::DrawList::setHidingCovered(hiding);
+        engine::DrawList list;
+        engine::Director::getInstance()->drawScene(list);
+        engine::DrawList::setHidingCovered(true);
+        renderer->setFastPaths(hiding);
+        renderer->execute(list);
+        renderer->setFastPaths(true);
+        return {engine::RefPtr<engine::Image>(renderer->readFramePixels()), list.size()};
+    }
+    // The frame drawn with the skip equals the one without, and the skip left something out.
+    void expectSamePixels(const std::string& what, bool leftOut = true) {
+        const Frame shown = draw(true), full = draw(false);
+        ASSERT_TRUE(shown.pixels && full.pixels) << what;
+        if (leftOut) EXPECT_LT(shown.commands, full.commands) << what << ": nothing was left out";
+        int differing = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < full.pixels->getHeight(); ++y)
+            for (int x = 0; x < full.pixels->getWidth(); ++x)
+                if (!(shown.pixels->pixelAt(x, y) == full.pixels->pixelAt(x, y)) && differing++ == 0) {
+                    firstX = x;
+                    firstY = y;
+                }
+        EXPECT_EQ(differing, 0) << what << ": first at " << firstX << "," << firstY;
+        if (differing) {
+            shown.pixels->savePng("covered_" + what + "_shown.png");
+            full.pixels->savePng("covered_" + what + "_full.png");
+        }
+    }
+    // The same, at every tenth of a second for `seconds` (slides and fades included).
+    void expectSamePixelsFor(float seconds, const std::string& what) {
+        for (int tenth = 1; tenth <= static_cast<int>(seconds * 10 + 0.5f); ++tenth) {
+            app->advance(0.1f);
+            expectSamePixels(what + " at " + std::to_string(tenth) + "/10 s", false);
+        }
+    }
+    void SetUp() override {
+        ViewerFixture::SetUp();
+        renderer = engine::SdlRenderer::createOffscreen(640, 960);
+        ASSERT_NE(renderer, nullptr);
+        renderer->setViewScale(1, 1);
+        app->useRenderer(renderer.get());
+        DataManager::getInstance()->saveData("UNLOCKPIC_M_00", 2, true);
+    }
+    void TearDown() override {
+        engine::DrawList::setHidingCovered(true);
+        app->useRenderer(nullptr);
+        ViewerFixture::TearDown();
+        renderer.reset();
+    }
+    std::unique_ptr<engine::SdlRenderer> renderer;
+};
+
+TEST_F(CoveredDrawTest, HomeChatProfilePageAndViewerLookTheSame) {
+    app->advance(0.5f);
+    expectSamePixels("home screen", false);
+    lm->showTalkLayer(0);
+    expectSamePixelsFor(0.6f, "chat sliding in");
+    ASSERT_TRUE(lm->isTalkLayer());
+    expectSamePixels("chat");
+
+    lm->showProfileLayer(false, 0);
+    expectSamePixelsFor(0.6f, "profile page opening");
+    expectSamePixels("profile page over the chat");
+
+    lm->showGiftLayer(0, 2, true, nullptr, true, false);
+    expectSamePixelsFor(1.5f, "viewer fading in");
+    ASSERT_TRUE(lm->isGiftLayer());
+    expectSamePixels("viewer");
+}
+
+TEST_F(CoveredDrawTest, AChatSlidingOutShowsTheHomeScreenAgain) {
+    lm->showTalkLayer(0);
+    app->advance(0.6f);
+    expectSamePixels("chat");
+    lm->talkLayer()->closeBtnCallback(nullptr, 0);
+    expectSamePixelsFor(0.5f, "chat sliding out");
+}
+
+// While a screen slides in it covers only part of the view: nothing is left out.
+TEST_F(CoveredDrawTest, ASlidingScreenHidesNothing) {
+    lm->showTalkLayer(0);
+    app->advance(0.05f);
+    const Frame shown = draw(true), full = draw(false);
+    EXPECT_EQ(shown.commands, full.commands);
+}
+
+}  // namespace
