@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/ContentPack.h"
@@ -101,8 +102,10 @@ class PlayerPage : public HomeFixture {};
 }  // namespace
 
 TEST_F(PlayerPage, AvatarAndAvatarButtonsStandOnTheWallClearOfTheStatistics) {
-    for (const bool tablet : {false, true}) {
-        SCOPED_TRACE(tablet ? "tablet" : "phone");
+    // Four avatars (the one in use and three buttons) and all ten, whose nine buttons must
+    // still share the room beside the avatar.
+    for (const auto& [tablet, owned] : {std::pair{false, 4}, {true, 4}, {false, 10}, {true, 10}}) {
+        SCOPED_TRACE(std::string(tablet ? "tablet, " : "phone, ") + std::to_string(owned) + " avatars");
         TearDown();
         SetUp();
         std::unique_ptr<TabletBridge> bridge;
@@ -110,8 +113,7 @@ TEST_F(PlayerPage, AvatarAndAvatarButtonsStandOnTheWallClearOfTheStatistics) {
         useFrame(tablet ? engine::Size(1536, 2048) : engine::Size(640, 960));
         offersQuiet();
         startHome();
-        // Four avatars: the one in use and three buttons.
-        story()->updateMyIcon(4);
+        story()->updateMyIcon(owned);
         layers()->showProfileLayer(true, -1);
         app->step();
         engine::Node* root = layers()->profileLayer()->rootNode.get();
@@ -129,8 +131,8 @@ TEST_F(PlayerPage, AvatarAndAvatarButtonsStandOnTheWallClearOfTheStatistics) {
             avatars.push_back(worldBox(n));
             buttons += dynamic_cast<engine::ui::Button*>(n) != nullptr;
         }
-        EXPECT_EQ(buttons, 3);
-        ASSERT_EQ(avatars.size(), 4u);
+        EXPECT_EQ(buttons, owned - 1);
+        ASSERT_EQ(avatars.size(), static_cast<size_t>(owned));
         // The statistics: each title and the value on its row.
         std::vector<engine::Rect> rows;
         LocaleManager* texts = LocaleManager::getInstance();
@@ -145,6 +147,19 @@ TEST_F(PlayerPage, AvatarAndAvatarButtonsStandOnTheWallClearOfTheStatistics) {
             }
         }
         EXPECT_EQ(rows.size(), 8u) << "four titles and four values";
+        // The lines under the name and under each row.
+        std::vector<engine::Rect> lines;
+        for (engine::Node* n : engine::findAll(root, [](engine::Node* n) {
+                 return n->isVisibleInTree() && n->describePicture().find("list_border.png") != std::string::npos;
+             }))
+            lines.push_back(worldBox(n));
+        EXPECT_EQ(lines.size(), 5u);
+        for (size_t i = 0; i < avatars.size(); ++i) {
+            const engine::Rect& a = avatars[i];
+            for (const engine::Rect& line : lines)
+                EXPECT_FALSE(overlap(a, line)) << "avatar " << describe(a) << " across the line " << describe(line);
+            for (size_t j = 0; j < i; ++j) EXPECT_FALSE(overlap(a, avatars[j])) << describe(a) << " over " << describe(avatars[j]);
+        }
         for (const engine::Rect& a : avatars) {
             EXPECT_TRUE(wallBox.containsPoint(engine::Vec2(a.getMinX() + 1, a.getMinY() + 1)) &&
                         wallBox.containsPoint(engine::Vec2(a.getMaxX() - 1, a.getMaxY() - 1)))
