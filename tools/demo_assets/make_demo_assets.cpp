@@ -20,7 +20,8 @@
 // language of a picture that is not localized), "icon", "pressed", "locked", "style", "shape",
 // "at" (where icon and caption go), "edge", "part", "tail", "frame", "number" and "chara" (a
 // number, or a text such as "{1}" naming a var), "alpha", "radius", "band", "bandCaption",
-// "split" (answer fields along the bottom; "color3" fills them), "close" (a box [x0, y0, x1, y1]
+// "split" (answer fields along the bottom; "color3" fills them; "fields": 1 makes it one field
+// across, otherwise two), "close" (a box [x0, y0, x1, y1]
 // where a card draws its close button) with "closeCaption", "body" (a card's message; "castRow"
 // puts the cast over it), "spots" and "spotRadius" (where a celebrate picture puts each
 // portrait) with "captionBox", "sky" (a scene's sky, or one per expansion) and "figure" (an
@@ -762,6 +763,7 @@ struct Picture {
     int band = 0;
     std::string bandCaption;
     int split = 0;
+    int fields = 2;  // card: answer fields side by side under "split"
     Character person;
     // card: a drawn close button over the screen's own transparent close area, and body text.
     bool hasClose = false;
@@ -917,7 +919,8 @@ void renderCard(Canvas& cv, const Picture& p) {
             paint(cv, all, [&](P q) { return std::max(sdf(q) + lw, H - p.split - q.y); }, p.color3);
         const Rgb div = p.hasColor3 ? lighter(p.color3, 0.25) : mix(fill, line, 0.6);
         cv.fill(static_cast<int>(x0 + lw), static_cast<int>(H - p.split), static_cast<int>(x1 - lw), static_cast<int>(H - p.split + 2), div, 255);
-        cv.fill(p.w / 2 - 1, static_cast<int>(H - p.split), p.w / 2 + 1, static_cast<int>(y1 - lw), div, 255);
+        if (p.fields > 1)
+            cv.fill(p.w / 2 - 1, static_cast<int>(H - p.split), p.w / 2 + 1, static_cast<int>(y1 - lw), div, 255);
     }
     if (p.band > 0) {
         const float by = H - p.band;
@@ -1772,6 +1775,7 @@ int main(int argc, char** argv) {
         if (e.HasMember("radius") && e["radius"].IsNumber()) base.radius = static_cast<float>(e["radius"].GetDouble());
         if (e.HasMember("band") && e["band"].IsInt()) base.band = e["band"].GetInt();
         if (e.HasMember("split") && e["split"].IsInt()) base.split = e["split"].GetInt();
+        if (e.HasMember("fields") && e["fields"].IsInt()) base.fields = e["fields"].GetInt();
         auto boxField = [&](const char* name, Box& out) {
             if (!e.HasMember(name)) return true;
             const rapidjson::Value& v = e[name];
