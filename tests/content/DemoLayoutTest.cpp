@@ -4,7 +4,9 @@
 // the statistics rows, on the phone and on the tablet shape.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "game/RecordingBridge.h"
 #include "home/HomeFixture.h"
 #include "home/ProfileLayer.h"
+#include "viewers/CompleteLayer.h"
 #include "viewers/GiftLayer.h"
 #include "viewers/ViewerFixture.h"
 
@@ -169,4 +172,56 @@ TEST_F(PlayerPage, AvatarAndAvatarButtonsStandOnTheWallClearOfTheStatistics) {
         // The page object lives for the process; the next round opens it afresh.
         layers()->profileLayer()->closeBtnCallback(nullptr, 0);
     }
+}
+
+namespace {
+class CompletionScreen : public HomeFixture {};
+}  // namespace
+
+// The side-story completion screen: the ten locks, each on its own portrait, and the
+// "COMPLETE" letters all on the screen and clear of each other, on both screen shapes; the
+// picture's heart stays out of the letters' band.
+TEST_F(CompletionScreen, TheLockGridAndTheLettersFitTheScreen) {
+    for (const bool tablet : {false, true}) {
+        SCOPED_TRACE(tablet ? "tablet" : "phone");
+        TearDown();
+        SetUp();
+        std::unique_ptr<TabletBridge> bridge;
+        if (tablet) bridge = std::make_unique<TabletBridge>();
+        useFrame(tablet ? engine::Size(1536, 2048) : engine::Size(640, 960));
+        offersQuiet();
+        startHome();
+        // One character's side stories complete: the album view opens with its lock lifted.
+        for (int p = 0; p < 8; ++p) story()->updateProfile2(2, p, p);
+        layers()->showCompleteProfile2(-1);
+        app->step();
+        CompleteLayer* screen = layers()->completeLayer();
+        ASSERT_NE(screen->getProfile2Picture(), nullptr);
+        const engine::Rect picture = worldBox(screen->getProfile2Picture());
+        const engine::Rect shown(0, 0, Game::SCREEN_SIZE.width, Game::SCREEN_SIZE.height);
+        auto inside = [](const engine::Rect& in, const engine::Rect& r) {
+            return r.getMinX() >= in.getMinX() - 0.5f && r.getMaxX() <= in.getMaxX() + 0.5f && r.getMinY() >= in.getMinY() - 0.5f &&
+                   r.getMaxY() <= in.getMaxY() + 0.5f;
+        };
+        std::vector<engine::Rect> parts;
+        for (int i = 0; i < 10; ++i) parts.push_back(worldBox(screen->getLock(i)));
+        for (engine::Node* l : screen->getLetterNode()->getChildren()) parts.push_back(worldBox(l));
+        ASSERT_EQ(parts.size(), 18u);
+        for (size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_TRUE(inside(shown, parts[i]) && inside(picture, parts[i])) << i << " " << describe(parts[i]);
+            for (size_t j = 0; j < i; ++j) EXPECT_FALSE(overlap(parts[i], parts[j])) << describe(parts[i]) << " over " << describe(parts[j]);
+        }
+        screen->closeBtnCallback(nullptr);
+    }
+
+    // The heart is drawn in the picture's own colour; none of it lies where the letters stand.
+    const std::optional<Pixels> art = readPixels(loadedPack().dir + "/complete/illust_complete_02.png");
+    ASSERT_TRUE(art.has_value());
+    int heart = 0;
+    for (int y = 145; y < 235; ++y)
+        for (int x = 55; x < 585; ++x) {
+            const Pixels::Rgba c = art->at(x, y);
+            heart += std::abs(c.r - 0xE0) < 12 && std::abs(c.g - 0x70) < 12 && std::abs(c.b - 0x90) < 12;
+        }
+    EXPECT_EQ(heart, 0);
 }
