@@ -100,7 +100,23 @@ public:
     bool isTablet() override { return true; }
 };
 
-class PlayerPage : public HomeFixture {};
+// A home screen started afresh on the design phone or on the tablet shape; the bridge that
+// makes it a tablet lives as long as the caller keeps it.
+class ShapedHome : public HomeFixture {
+protected:
+    std::unique_ptr<TabletBridge> startOn(bool tablet) {
+        TearDown();
+        SetUp();
+        std::unique_ptr<TabletBridge> bridge;
+        if (tablet) bridge = std::make_unique<TabletBridge>();
+        useFrame(tablet ? engine::Size(1536, 2048) : engine::Size(640, 960));
+        offersQuiet();
+        startHome();
+        return bridge;
+    }
+};
+
+class PlayerPage : public ShapedHome {};
 
 }  // namespace
 
@@ -109,13 +125,7 @@ TEST_F(PlayerPage, AvatarAndAvatarButtonsStandOnTheWallClearOfTheStatistics) {
     // still share the room beside the avatar.
     for (const auto& [tablet, owned] : {std::pair{false, 4}, {true, 4}, {false, 10}, {true, 10}}) {
         SCOPED_TRACE(std::string(tablet ? "tablet, " : "phone, ") + std::to_string(owned) + " avatars");
-        TearDown();
-        SetUp();
-        std::unique_ptr<TabletBridge> bridge;
-        if (tablet) bridge = std::make_unique<TabletBridge>();
-        useFrame(tablet ? engine::Size(1536, 2048) : engine::Size(640, 960));
-        offersQuiet();
-        startHome();
+        const std::unique_ptr<TabletBridge> bridge = startOn(tablet);
         story()->updateMyIcon(owned);
         layers()->showProfileLayer(true, -1);
         app->step();
@@ -175,7 +185,7 @@ TEST_F(PlayerPage, AvatarAndAvatarButtonsStandOnTheWallClearOfTheStatistics) {
 }
 
 namespace {
-class CompletionScreen : public HomeFixture {};
+class CompletionScreen : public ShapedHome {};
 }  // namespace
 
 // The side-story completion screen: the ten locks, each on its own portrait, and the
@@ -184,13 +194,7 @@ class CompletionScreen : public HomeFixture {};
 TEST_F(CompletionScreen, TheLockGridAndTheLettersFitTheScreen) {
     for (const bool tablet : {false, true}) {
         SCOPED_TRACE(tablet ? "tablet" : "phone");
-        TearDown();
-        SetUp();
-        std::unique_ptr<TabletBridge> bridge;
-        if (tablet) bridge = std::make_unique<TabletBridge>();
-        useFrame(tablet ? engine::Size(1536, 2048) : engine::Size(640, 960));
-        offersQuiet();
-        startHome();
+        const std::unique_ptr<TabletBridge> bridge = startOn(tablet);
         // One character's side stories complete: the album view opens with its lock lifted.
         for (int p = 0; p < 8; ++p) story()->updateProfile2(2, p, p);
         layers()->showCompleteProfile2(-1);
