@@ -1,5 +1,6 @@
 // The answer panel that rises from the chat's footer (select a row, then send) and the heart
 // meter's reaction to an answer or a recovery.
+#include <algorithm>
 #include <cstdio>
 #include <tuple>
 
@@ -62,7 +63,15 @@ void TalkLayer::messageBtnCallback(engine::Ref* sender, int tag) {
         if (list) {
             list->setContentSize(engine::Size(W, headerBottom() - SB - 440));
             list->setPosition(engine::Vec2(CX, SB + 440));
-            list->setInnerContainerPosition(engine::Vec2(0, _data->getAnswered(_chara) <= 1 ? -255 : -1));
+            // Early in a story the list shows its first rows, but never so that the question
+            // being answered lies under the panel: the view goes down at most to the rows' end.
+            float y = -1;
+            if (_data->getAnswered(_chara) <= 1) {
+                const float innerH = list->getInnerContainerSize().height;
+                const float rowsEnd = std::min(0.f, static_cast<float>(_cachedListHeight) - innerH);
+                y = std::max(-255.f, rowsEnd);
+            }
+            list->setInnerContainerPosition(engine::Vec2(0, y));
         }
         return;
     }

@@ -31,7 +31,10 @@ void Game::showYNDialog(engine::Node* parent, std::string title, std::string mes
     game_widgets::addCover(dialog, 10, "mypage/bg_blackout.png",
                            [](engine::Ref* s) { Game::getInstance()->coverBtnCallback(s); });
 
-    engine::Sprite* panel = engine::Sprite::create("TL/Profile_Question/frame_movie_play.png");
+    // A notice with one answer (no "no" text) shows one answer field across the panel.
+    const bool oneAnswer = no.empty();
+    engine::Sprite* panel = oneAnswer ? engine::Sprite::create("TL/Profile_Question/frame_notice.png") : nullptr;
+    if (!panel) panel = engine::Sprite::create("TL/Profile_Question/frame_movie_play.png");
     engine::Vec2 pp = SCREEN_CENTER;
     engine::Size pSize, pBox;
     if (panel) {
@@ -79,7 +82,22 @@ void Game::showYNDialog(engine::Node* parent, std::string title, std::string mes
         dialog->addChild(messageLabel, 10);
     }
 
-    // The two buttons are invisible: what shows is the panel with the two answer labels.
+    // The buttons are invisible: what shows is the panel with the answer labels.
+    engine::Label* yesLabel = engine::Label::createWithTTF(yes, font, 26);
+    if (yesLabel) yesLabel->setTextColor(kAnswerBlue);
+    if (oneAnswer) {
+        if (engine::Node* only = game_widgets::makeButton("TL/Profile_Question/left_on.png", "", "", yesCallback)) {
+            const float bw = only->getContentSize().width;
+            if (bw > 0) only->setScaleX(pBox.width / bw);
+            only->setAnchorPoint(engine::Vec2(0, 0));
+            only->setPosition(engine::Vec2(pp.x - pBox.width * 0.5f, pp.y - pBox.height * 0.5f));
+            only->setOpacity(0);
+            dialog->addChild(only, 10);
+            if (yesLabel) yesLabel->setPosition(engine::Vec2(pp.x, only->getPosition().y + only->getContentSize().height * 0.5f));
+        }
+        if (yesLabel) dialog->addChild(yesLabel, 10);
+        return;
+    }
     ButtonCallback leftCall = swap ? yesCallback : noCallback;
     ButtonCallback rightCall = swap ? noCallback : yesCallback;
     engine::Node* left = game_widgets::makeButton("TL/Profile_Question/left_on.png", "", "", leftCall);
@@ -99,7 +117,6 @@ void Game::showYNDialog(engine::Node* parent, std::string title, std::string mes
         dialog->addChild(right, 10);
     }
 
-    engine::Label* yesLabel = engine::Label::createWithTTF(yes, font, 26);
     engine::Label* noLabel = engine::Label::createWithTTF(no, font, 26);
     // The centre of a button: its position plus half its width, and half the left button's
     // height (both stand on one row).
@@ -109,7 +126,6 @@ void Game::showYNDialog(engine::Node* parent, std::string title, std::string mes
                  : Game::SCREEN_CENTER;
     };
     if (yesLabel) {
-        yesLabel->setTextColor(kAnswerBlue);
         yesLabel->setPosition(centreOf(swap ? left : right));
         dialog->addChild(yesLabel, 10);
     }

@@ -70,45 +70,12 @@ void ProfileLayer::showMyProfile() {
         page->addChild(wall, 0);
     }
 
-    _iconInUse = data->getMyIconInUse();
-    if (engine::Sprite* avatar = engine::Sprite::create(avatarPicture(_iconInUse))) {
-        const float aw = avatar->getContentSize().width;
-        if (aw > 0) avatar->setScale(k * 180 / aw);
-        avatar->setPosition(engine::Vec2(wallPos.x, wallPos.y + (tablet ? 35 : 0)));
-        page->addChild(avatar, 5);
-        _avatarSprite = avatar;
-    }
-
     const float F = wallPos.y - wallH / 2;
-    float frameTop = F + 70;
     if (engine::Sprite* frame = engine::Sprite::create("mypage/profile_frame_01.png")) {
         const engine::Size fs = frame->getContentSize();
         if (fs.width > 0 && fs.height > 0) frame->setScale(SW / fs.width, F / fs.height);
         frame->setPosition(engine::Vec2(CX, F / 2 + 70));
         page->addChild(frame, 0);
-        frameTop = frame->getPosition().y + frame->getBoundingBox().size.height / 2;
-    }
-
-    // The avatars not in use, right-aligned, 90 apart.
-    const int owned = data->getMyIconNum();
-    int j = 0;
-    for (int i = 1; i <= owned; ++i) {
-        if (i == _iconInUse) continue;
-        const std::string picture = avatarPicture(i);
-        SmartButton* b = game_widgets::makeButton(picture, picture, "", nullptr);
-        if (!b) {
-            ++j;
-            continue;
-        }
-        // The tag holds the avatar the button offers; each choice swaps it.
-        b->setTag(i);
-        b->addClickEventListener([this, b](engine::Ref*) { setIcon(b, b->getTag()); });
-        const float bw = b->getContentSize().width;
-        if (bw > 0) b->setScale(80 / bw);
-        b->setAnchorPoint(engine::Vec2(0.5f, 0.f));
-        b->setPosition(engine::Vec2(SW - 50 - 90.f * (owned - 2 - j), frameTop + 10));
-        page->addChild(b, 5);
-        ++j;
     }
 
     const engine::Vec2 namePos(wallPos.x, wallPos.y + wallH / 2 - k * 50);
@@ -135,6 +102,64 @@ void ProfileLayer::showMyProfile() {
         page->addChild(border, 5);
     }
 
+    // The avatar stands on the wall under the name, its left edge on the rows' margin, and the
+    // avatars to choose from fill the room to its right; the statistics rows follow below
+    // both, so that neither the avatar nor a button covers a row, its line or its texts.
+    const float avatarSide = k * 180;
+    const float avatarTop = borderPos.y - k * 20;
+    const engine::Vec2 avatarPos(40 + avatarSide / 2, avatarTop - avatarSide / 2);
+    _iconInUse = data->getMyIconInUse();
+    if (engine::Sprite* avatar = engine::Sprite::create(avatarPicture(_iconInUse))) {
+        const float aw = avatar->getContentSize().width;
+        if (aw > 0) avatar->setScale(avatarSide / aw);
+        avatar->setPosition(avatarPos);
+        page->addChild(avatar, 5);
+        _avatarSprite = avatar;
+    }
+    // The other avatars: right-aligned rows 90 apart, the last centre at SW - 50, as many rows
+    // as the avatar's height holds; when they would not fit that way they move closer and
+    // shrink alike.
+    const int owned = data->getMyIconNum();
+    const int offered = std::max(0, owned - (_iconInUse >= 1 && _iconInUse <= owned ? 1 : 0));
+    if (offered > 0) {
+        const float roomLeft = avatarPos.x + avatarSide / 2 + 20;
+        const float roomW = SW - 5 - roomLeft;
+        float pitch = 0;
+        int perRow = offered;
+        for (int rows = 1; rows <= offered; ++rows) {
+            const int cols = (offered + rows - 1) / rows;
+            const float p = std::min({90.f, roomW / cols, avatarSide / rows});
+            if (p > pitch) {
+                pitch = p;
+                perRow = cols;
+            }
+        }
+        const int rows = (offered + perRow - 1) / perRow;
+        const float side = 80 * pitch / 90;
+        // The rows stand centred on the avatar.
+        const float gridBottom = avatarPos.y - pitch * rows / 2 + (pitch - side) / 2;
+        int j = 0;
+        for (int i = 1; i <= owned; ++i) {
+            if (i == _iconInUse) continue;
+            const int row = j / perRow, col = j % perRow;
+            const int inRow = std::min(perRow, offered - row * perRow);
+            ++j;
+            const std::string picture = avatarPicture(i);
+            SmartButton* b = game_widgets::makeButton(picture, picture, "", nullptr);
+            if (!b) continue;
+            // The tag holds the avatar the button offers; each choice swaps it.
+            b->setTag(i);
+            b->addClickEventListener([this, b](engine::Ref*) { setIcon(b, b->getTag()); });
+            const float bw = b->getContentSize().width;
+            if (bw > 0) b->setScale(side / bw);
+            b->setAnchorPoint(engine::Vec2(0.5f, 0.f));
+            b->setPosition(engine::Vec2(SW - 50 - pitch * (inRow - 1 - col), gridBottom + pitch * (rows - 1 - row)));
+            page->addChild(b, 5);
+        }
+    }
+    // The first row's band starts under the avatar, as it would under the name border.
+    const float rowsTop = avatarTop - avatarSide - k * 20;
+
     // Statistics: start date, contacts, pictures, play time.
     // The pictures unlocked against all the game has (a level past a character's last
     // picture counts no picture more).
@@ -158,7 +183,7 @@ void ProfileLayer::showMyProfile() {
     std::snprintf(value[3], sizeof value[3], "%02" PRId64 ":%02d:%02d", played / 3600,
                   static_cast<int>(played % 3600 / 60), static_cast<int>(played % 60));
     for (int r = 0; r < 4; ++r) {
-        const float rowY = namePos.y - k * 100 * (r + 1);
+        const float rowY = rowsTop - k * 50 - k * 100 * r;
         engine::Label* t = makeLabel(locale->getString("PLAYER_PROFILE_TXT", std::vector<int>{r}, ""), k * 25);
         if (t) {
             t->setTextColor(kBlack);
@@ -167,7 +192,7 @@ void ProfileLayer::showMyProfile() {
         }
         if (engine::Sprite* border = engine::Sprite::create("mypage/list_border.png")) {
             border->setScale(SW, 1);
-            border->setPosition(engine::Vec2(borderPos.x, borderPos.y - k * 100 * (r + 1)));
+            border->setPosition(engine::Vec2(borderPos.x, rowsTop - k * 100 * (r + 1)));
             page->addChild(border, 5);
         }
         if (engine::Label* v = makeLabel(value[r], k * 25)) {

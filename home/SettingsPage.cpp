@@ -274,8 +274,23 @@ void MainLayer::setupOtherNode() {
         }
     }
 
+    // A part that the first view would cut at the tab bar goes below it instead: the page
+    // grows by the gap and what stands above moves up with the page's top. The first view
+    // shows the top of the page, the viewHeight points under Hc.
+    const float viewHeight = view->getContentSize().height;
+    auto startBelowTheFold = [&](float top, float height) {
+        const float fold = Hc - viewHeight;
+        if (top <= fold + 0.5f || top - height >= fold) return;
+        const float shift = top - fold;
+        Hc += shift;
+        view->setInnerContainerSize(engine::Size(W, Hc));
+        for (engine::Node* n : view->getInnerContainer()->getChildren())
+            if (n != frame) n->setPositionY(n->getPositionY() + shift);
+    };
+
     // ---- language ----
     float belowFrame = seAt.y - rowHeight(_seButton) / 2;
+    if (frame) startBelowTheFold(belowFrame, heightOf(frame));
     if (frame) {
         const engine::Size fs = frame->getContentSize();
         frame->setPosition(engine::Vec2(cx, belowFrame - fs.height / 2));
@@ -305,6 +320,12 @@ void MainLayer::setupOtherNode() {
 
     // ---- the maker's other apps ----
     float y = belowFrame - 20;
+    const std::string notice = locale->getString("TEXT_GOOGLE_DOWNLOAD_NOTICE", "");
+    std::vector<engine::Label*> notices;
+    for (size_t i = 0; i < appButtons.size(); ++i) notices.push_back(engine::Label::createWithTTF(notice, font, 16));
+    // The header with the first app and its notice stand together, on the first view or under it.
+    startBelowTheFold(y, heightOf(appsHeader) + 30 + (appButtons.empty() ? 0 : boxHeight(appButtons[0]) + 2) +
+                             (notices.empty() ? 0 : heightOf(notices[0])));
     if (appsHeader) {
         appsHeader->setTextColor(kGray);
         appsHeader->setAnchorPoint(engine::Vec2(0.5f, 1));
@@ -312,7 +333,6 @@ void MainLayer::setupOtherNode() {
         view->addChild(appsHeader, 0);
         y -= heightOf(appsHeader) + 30;
     }
-    const std::string notice = locale->getString("TEXT_GOOGLE_DOWNLOAD_NOTICE", "");
     for (size_t i = 0; i < appButtons.size(); ++i) {
         SmartButton* b = appButtons[i];
         if (!b) continue;
@@ -321,7 +341,7 @@ void MainLayer::setupOtherNode() {
         const int n = static_cast<int>(i) + 1;
         b->addClickEventListener([this, n](engine::Ref* s) { slBtnCallback(s, n); });
         view->addChild(b, 0);
-        if (engine::Label* l = engine::Label::createWithTTF(notice, font, 16)) {
+        if (engine::Label* l = notices[i]) {
             l->setTextColor(kGray);
             l->setAnchorPoint(engine::Vec2(0.5f, 1));
             l->setPosition(engine::Vec2(cx, y - h - 2));

@@ -1,5 +1,6 @@
 #include "viewers/CompleteLayer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/actions/Actions.h"
@@ -183,15 +184,18 @@ void CompleteLayer::showCompleteProfile2(int chara) {
     _profile2Picture = game_widgets::makeButton(picture, picture, "", nullptr);
     if (!_profile2Picture) _profile2Picture = SmartButton::create();
     _profile2Picture->setAnchorPoint(engine::Vec2(0.5f, 1));
-    const bool tablet = CommonFunction::getInstance()->isTablet();
-    if (tablet && _profile2Picture->getContentSize().width > 0)
-        _profile2Picture->setScale(Game::SCREEN_SIZE.width / _profile2Picture->getContentSize().width);
-    if (tablet && _headerBg) {
-        _profile2Picture->setPosition(_headerBg->getPosition() + engine::Vec2(0, 80));
-    } else {
-        _profile2Picture->setPosition(engine::Vec2(
-            Game::SCREEN_CENTER.x, Game::SCREEN_CENTER.y + _profile2Picture->getBoundingBox().size.height / 2));
-    }
+    // The picture, its letters and its lock grid are drawn for a screen taller than most: the
+    // picture shrinks until it fits the screen whole (never beyond its width), and the
+    // letters and locks follow its scale, so that every lock stays on its portrait and on the
+    // screen. The margins it leaves are black, as under the stories' completion picture.
+    const engine::Size ps = _profile2Picture->getContentSize();
+    if (ps.width > 0 && ps.height > 0)
+        _profile2Picture->setScale(std::min(Game::SCREEN_SIZE.width / ps.width, Game::SCREEN_SIZE.height / ps.height));
+    _profile2Picture->setPosition(engine::Vec2(
+        Game::SCREEN_CENTER.x, Game::SCREEN_CENTER.y + _profile2Picture->getBoundingBox().size.height / 2));
+    rootNode.get()->addChild(engine::LayerColor::create(engine::Color4B(0, 0, 0, 255), Game::SCREEN_SIZE.width,
+                                                        Game::SCREEN_SIZE.height),
+                             0);
     rootNode.get()->addChild(_profile2Picture, 0);
 
     setupCompleteTxt();
@@ -209,9 +213,12 @@ void CompleteLayer::setupCompleteTxt() {
     _letterNode->setCascadeOpacityEnabled(true);
     rootNode.get()->addChild(_letterNode, 2);
     const engine::Vec2 base = _profile2Picture->getPosition();
+    const float sx = _profile2Picture->getScaleX();
+    const float sy = _profile2Picture->getScaleY();
     for (const Letter& l : kLetters) {
         if (engine::Sprite* letter = engine::Sprite::create(l.picture)) {
-            letter->setPosition(base + engine::Vec2(l.dx, l.dy));
+            letter->setScale(sx, sy);
+            letter->setPosition(base + engine::Vec2(sx * l.dx, sy * l.dy));
             _letterNode->addChild(letter, 2);
         }
     }
@@ -277,6 +284,7 @@ void CompleteLayer::showEffect() {
 
     engine::Node* stencil = engine::Node::create();
     if (engine::Sprite* shape = engine::Sprite::create("complete/illust_complete_lock.png")) {
+        shape->setScale(_locks[_chara]->getScaleX(), _locks[_chara]->getScaleY());
         shape->setPosition(at);
         stencil->addChild(shape);
     }

@@ -4,8 +4,11 @@
 // the statistics rows, on the phone and on the tablet shape.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/ContentPack.h"
@@ -17,6 +20,7 @@
 #include "game/RecordingBridge.h"
 #include "home/HomeFixture.h"
 #include "home/ProfileLayer.h"
+#include "viewers/CompleteLayer.h"
 #include "viewers/GiftLayer.h"
 #include "viewers/ViewerFixture.h"
 
@@ -96,13 +100,11 @@ public:
     bool isTablet() override { return true; }
 };
 
-class PlayerPage : public HomeFixture {};
-
-}  // namespace
-
-TEST_F(PlayerPage, AvatarAndAvatarButtonsStandOnTheWallClearOfTheStatistics) {
-    for (const bool tablet : {false, true}) {
-        SCOPED_TRACE(tablet ? "tablet" : "phone");
+// A home screen started afresh on the design phone or on the tablet shape; the bridge that
+// makes it a tablet lives as long as the caller keeps it.
+class ShapedHome : public HomeFixture {
+protected:
+    std::unique_ptr<TabletBridge> startOn(bool tablet) {
         TearDown();
         SetUp();
         std::unique_ptr<TabletBridge> bridge;
@@ -110,8 +112,21 @@ TEST_F(PlayerPage, AvatarAndAvatarButtonsStandOnTheWallClearOfTheStatistics) {
         useFrame(tablet ? engine::Size(1536, 2048) : engine::Size(640, 960));
         offersQuiet();
         startHome();
-        // Four avatars: the one in use and three buttons.
-        story()->updateMyIcon(4);
+        return bridge;
+    }
+};
+
+class PlayerPage : public ShapedHome {};
+
+}  // namespace
+
+TEST_F(PlayerPage, AvatarAndAvatarButtonsStandOnTheWallClearOfTheStatistics) {
+    // Four avatars (the one in use and three buttons) and all ten, whose nine buttons must
+    // still share the room beside the avatar.
+    for (const auto& [tablet, owned] : {std::pair{false, 4}, {true, 4}, {false, 10}, {true, 10}}) {
+        SCOPED_TRACE(std::string(tablet ? "tablet, " : "phone, ") + std::to_string(owned) + " avatars");
+        const std::unique_ptr<TabletBridge> bridge = startOn(tablet);
+        story()->updateMyIcon(owned);
         layers()->showProfileLayer(true, -1);
         app->step();
         engine::Node* root = layers()->profileLayer()->rootNode.get();
@@ -129,8 +144,8 @@ TEST_F(PlayerPage, AvatarAndAvatarButtonsStandOnTheWallClearOfTheStatistics) {
             avatars.push_back(worldBox(n));
             buttons += dynamic_cast<engine::ui::Button*>(n) != nullptr;
         }
-        EXPECT_EQ(buttons, 3);
-        ASSERT_EQ(avatars.size(), 4u);
+        EXPECT_EQ(buttons, owned - 1);
+        ASSERT_EQ(avatars.size(), static_cast<size_t>(owned));
         // The statistics: each title and the value on its row.
         std::vector<engine::Rect> rows;
         LocaleManager* texts = LocaleManager::getInstance();
@@ -145,6 +160,19 @@ TEST_F(PlayerPage, AvatarAndAvatarButtonsStandOnTheWallClearOfTheStatistics) {
             }
         }
         EXPECT_EQ(rows.size(), 8u) << "four titles and four values";
+        // The lines under the name and under each row.
+        std::vector<engine::Rect> lines;
+        for (engine::Node* n : engine::findAll(root, [](engine::Node* n) {
+                 return n->isVisibleInTree() && n->describePicture().find("list_border.png") != std::string::npos;
+             }))
+            lines.push_back(worldBox(n));
+        EXPECT_EQ(lines.size(), 5u);
+        for (size_t i = 0; i < avatars.size(); ++i) {
+            const engine::Rect& a = avatars[i];
+            for (const engine::Rect& line : lines)
+                EXPECT_FALSE(overlap(a, line)) << "avatar " << describe(a) << " across the line " << describe(line);
+            for (size_t j = 0; j < i; ++j) EXPECT_FALSE(overlap(a, avatars[j])) << describe(a) << " over " << describe(avatars[j]);
+        }
         for (const engine::Rect& a : avatars) {
             EXPECT_TRUE(wallBox.containsPoint(engine::Vec2(a.getMinX() + 1, a.getMinY() + 1)) &&
                         wallBox.containsPoint(engine::Vec2(a.getMaxX() - 1, a.getMaxY() - 1)))
@@ -154,4 +182,50 @@ TEST_F(PlayerPage, AvatarAndAvatarButtonsStandOnTheWallClearOfTheStatistics) {
         // The page object lives for the process; the next round opens it afresh.
         layers()->profileLayer()->closeBtnCallback(nullptr, 0);
     }
+}
+
+namespace {
+class CompletionScreen : public ShapedHome {};
+}  // namespace
+
+// The side-story completion screen: the ten locks, each on its own portrait, and the
+// "COMPLETE" letters all on the screen and clear of each other, on both screen shapes; the
+// picture's heart stays out of the letters' band.
+TEST_F(CompletionScreen, TheLockGridAndTheLettersFitTheScreen) {
+    for (const bool tablet : {false, true}) {
+        SCOPED_TRACE(tablet ? "tablet" : "phone");
+        const std::unique_ptr<TabletBridge> bridge = startOn(tablet);
+        // One character's side stories complete: the album view opens with its lock lifted.
+        for (int p = 0; p < 8; ++p) story()->updateProfile2(2, p, p);
+        layers()->showCompleteProfile2(-1);
+        app->step();
+        CompleteLayer* screen = layers()->completeLayer();
+        ASSERT_NE(screen->getProfile2Picture(), nullptr);
+        const engine::Rect picture = worldBox(screen->getProfile2Picture());
+        const engine::Rect shown(0, 0, Game::SCREEN_SIZE.width, Game::SCREEN_SIZE.height);
+        auto inside = [](const engine::Rect& in, const engine::Rect& r) {
+            return r.getMinX() >= in.getMinX() - 0.5f && r.getMaxX() <= in.getMaxX() + 0.5f && r.getMinY() >= in.getMinY() - 0.5f &&
+                   r.getMaxY() <= in.getMaxY() + 0.5f;
+        };
+        std::vector<engine::Rect> parts;
+        for (int i = 0; i < 10; ++i) parts.push_back(worldBox(screen->getLock(i)));
+        for (engine::Node* l : screen->getLetterNode()->getChildren()) parts.push_back(worldBox(l));
+        ASSERT_EQ(parts.size(), 18u);
+        for (size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_TRUE(inside(shown, parts[i]) && inside(picture, parts[i])) << i << " " << describe(parts[i]);
+            for (size_t j = 0; j < i; ++j) EXPECT_FALSE(overlap(parts[i], parts[j])) << describe(parts[i]) << " over " << describe(parts[j]);
+        }
+        screen->closeBtnCallback(nullptr);
+    }
+
+    // The heart is drawn in the picture's own colour; none of it lies where the letters stand.
+    const std::optional<Pixels> art = readPixels(loadedPack().dir + "/complete/illust_complete_02.png");
+    ASSERT_TRUE(art.has_value());
+    int heart = 0;
+    for (int y = 145; y < 235; ++y)
+        for (int x = 55; x < 585; ++x) {
+            const Pixels::Rgba c = art->at(x, y);
+            heart += std::abs(c.r - 0xE0) < 12 && std::abs(c.g - 0x70) < 12 && std::abs(c.b - 0x90) < 12;
+        }
+    EXPECT_EQ(heart, 0);
 }

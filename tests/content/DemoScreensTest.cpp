@@ -163,7 +163,7 @@ TEST_F(DemoScreens, LanguageChoiceHomeChatAndDialog) {
     shoot("dialog");
 }
 
-// The rows that the game labels itself carry no text of their own where the label goes.
+// The rows and panels that the game labels itself carry no text of their own where the label goes.
 TEST(DemoRowPictures, HoldNoTextWhereTheGameWritesItsLabel) {
     const std::string dir = loadedPack().dir + "/";
     const struct {
@@ -179,6 +179,9 @@ TEST(DemoRowPictures, HoldNoTextWhereTheGameWritesItsLabel) {
         // Friend-list and album rows.
         {"mypage/mypage_friend_off.png", 0, 0, 640, 90},
         {"mypage/mypage_friend_on.png", 0, 0, 640, 90},
+        // The review prompt's panel: the question and the answer buttons stand on its lower
+        // part, inside the border.
+        {"evaluation/evaluation.png", 48, 150, 512, 376},
     };
     for (const auto& r : rows) {
         Picture p;

@@ -81,7 +81,7 @@ const Fixed kFixed[] = {
     {"TL/mail/mail_close.png", true},
     {"TL/mail/frame_mail{,_re}{,_2,_3}.png", false},
     {"TL/mail/reply.png", false},
-    {"TL/Profile_Question/{frame_movie_play,left_on,right_on}.png", false},
+    {"TL/Profile_Question/{frame_movie_play,frame_notice,left_on,right_on}.png", false},
     {"character/illust/illust_02_01.png", false},
     {"character/illust/profile_top_05.png", false},
     {"mypage/{bg_blackout,list_border,profile_frame_01,header_bg,mypage_friend_off,mypage_friend_on,btn_back,profile_top_lock}.png", false},
@@ -254,6 +254,8 @@ TEST(Pictures, LayoutSizesHold) {
             auto left = size("TL/Profile_Question/left_on.png"), right = size("TL/Profile_Question/right_on.png");
             check("TL/Profile_Question/left_on.png", left.first + right.first == panel.first && left.second == right.second,
                   "left and right add up to the panel's width, same height");
+            check("TL/Profile_Question/frame_notice.png", size("TL/Profile_Question/frame_notice.png") == panel,
+                  "as large as the two-answer panel");
             for (const char* row : {"mypage/mypage_friend_off.png", "mypage/mypage_friend_on.png"}) {
                 auto s = size(row);
                 check(row, s.first == 640 && s.second <= 90, "640 wide, at most 90 high");
@@ -415,7 +417,8 @@ TEST(Pictures, EachKindShowsWhatItIs) {
         }
 
     // Cards: rounded, light inside; the dialog panel draws its two answer fields dark, so that
-    // the game's light-blue answer labels read on them, with a divider between them.
+    // the game's light-blue answer labels read on them, with a divider between them (none on
+    // the one-answer notice).
     {
         const Pixels panel = load("TL/Profile_Question/frame_movie_play.png");
         EXPECT_EQ(panel.at(0, 0).a, 0);
@@ -424,6 +427,10 @@ TEST(Pictures, EachKindShowsWhatItIs) {
         EXPECT_GT(0.299 * body.r + 0.587 * body.g + 0.114 * body.b, 240);
         EXPECT_GE(contrast({29, 202, 255, 255}, field), 4.5) << "answer label on its field";
         EXPECT_GT(panel.at(260, 260).r, field.r) << "divider between the answers";
+        // The one-answer notice: one field across, no divider where its answer stands.
+        const Pixels notice = load("TL/Profile_Question/frame_notice.png");
+        EXPECT_EQ(notice.at(260, 260).r, notice.at(130, 260).r);
+        EXPECT_GE(contrast({29, 202, 255, 255}, notice.at(260, 260)), 4.5);
     }
 
     // Pictures under the game's own texts hold them at a readable contrast: body text 4.5:1,

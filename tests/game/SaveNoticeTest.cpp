@@ -59,7 +59,8 @@ TEST_F(SaveNoticeTest, FirstRunOverAFolderTellsOnceInTheChosenLanguage) {
     EXPECT_EQ(title, "無法儲存進度");
     EXPECT_NE(engine::findByText(notice(), title), nullptr);
     EXPECT_NE(engine::findByText(notice(), "本次進度不會保留"), nullptr);
-    app->tapNode(engine::findByPicture(notice(), "right_on.png"));
+    // The notice has one answer: its one button spans the panel.
+    app->tapNode(engine::findByPicture(notice(), "left_on.png"));
     app->advance(0.5f);
     EXPECT_EQ(notice(), nullptr);
     app->advance(5.f);

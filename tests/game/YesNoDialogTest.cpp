@@ -155,3 +155,27 @@ TEST_F(YesNoDialogTest, AnAnswerMayReplaceOrRemoveItsOwnDialog) {
     app->tapNode(part(second, 4));
     EXPECT_EQ(answers, "y2n");
 }
+
+// A notice with one answer (an empty no text) answers yes anywhere along the panel's bottom
+// field, shows its answer in the middle of it and no empty second field.
+TEST_F(YesNoDialogTest, OneAnswerTakesTheWholeFieldAcrossThePanel) {
+    Game::getInstance()->showYNDialog(
+        scene, "title", "message", "OK", "", [this](engine::Ref*) { answers += "y"; },
+        [this](engine::Ref*) { answers += "n"; }, false);
+    app->step();
+    engine::Node* d = scene->getChildByName("YNNode");
+    ASSERT_NE(d, nullptr);
+    engine::Node* panel = part(d, 1);
+    EXPECT_NE(panel->describePicture().find("frame_notice.png"), std::string::npos) << panel->describePicture();
+    const engine::Rect box = panel->getBoundingBox();
+    int labels = 0;
+    for (engine::Node* n : d->getChildren())
+        if (auto* l = dynamic_cast<engine::Label*>(n); l && l->getString() == "OK") {
+            ++labels;
+            EXPECT_FLOAT_EQ(l->getPosition().x, box.getMidX());
+        }
+    EXPECT_EQ(labels, 1);
+    EXPECT_EQ(d->getChildrenCount(), 6u) << "cover, panel, title, message, one button, its label";
+    for (const float x : {box.getMinX() + 20, box.getMidX(), box.getMaxX() - 20}) app->tap(engine::Vec2(x, box.getMinY() + 20));
+    EXPECT_EQ(answers, "yyy");
+}

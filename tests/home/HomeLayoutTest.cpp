@@ -90,6 +90,21 @@ TEST_F(HomeLayoutTest, EveryPageFitsBetweenHeaderAndTabsOnEachShape) {
             EXPECT_FLOAT_EQ(box.size.width, W);
             EXPECT_GE(box.size.height, 0.f);
         }
+        // The settings page on first view: each of its parts is shown whole or lies wholly
+        // below the tabs, to be scrolled to; none is cut by the tab bar.
+        {
+            app->tapNode(home->tabButton(3));
+            app->step();
+            const engine::Rect view = worldBox(home->otherScrollView());
+            for (engine::Node* n : home->otherScrollView()->getInnerContainer()->getChildren()) {
+                if (!n->isVisible()) continue;
+                const engine::Rect b = worldBox(n);
+                const bool whole = b.getMinY() >= view.getMinY() - 0.5f && b.getMaxY() <= view.getMaxY() + 0.5f;
+                const bool below = b.getMaxY() <= view.getMinY() + 0.5f;
+                EXPECT_TRUE(whole || below) << n->describePicture() << " from y " << b.getMinY() << " to " << b.getMaxY()
+                                            << ", the tabs at " << view.getMinY();
+            }
+        }
         // The character rows' containers are as wide as the screen, their buttons at its left.
         auto rows = engine::findAll(home->talkScroll(), [](engine::Node* n) {
             return dynamic_cast<engine::ui::Layout*>(n) && n->getContentSize().height == 118;

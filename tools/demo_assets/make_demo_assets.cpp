@@ -20,10 +20,11 @@
 // language of a picture that is not localized), "icon", "pressed", "locked", "style", "shape",
 // "at" (where icon and caption go), "edge", "part", "tail", "frame", "number" and "chara" (a
 // number, or a text such as "{1}" naming a var), "alpha", "radius", "band", "bandCaption",
-// "split" (answer fields along the bottom; "color3" fills them), "close" (a box [x0, y0, x1, y1]
+// "split" (answer fields along the bottom; "color3" fills them; "fields": 1 makes it one field
+// across, otherwise two), "close" (a box [x0, y0, x1, y1]
 // where a card draws its close button) with "closeCaption", "body" (a card's message; "castRow"
 // puts the cast over it), "spots" and "spotRadius" (where a celebrate picture puts each
-// portrait) with "captionBox", "sky" (a scene's sky, or one per expansion) and "figure" (an
+// portrait) with "captionBox" and "heartBox" (where its heart goes), "sky" (a scene's sky, or one per expansion) and "figure" (an
 // extra figure in a scene), "localized" (also writes sh/ and zh/ copies, each with the caption
 // of its language).
 //
@@ -762,6 +763,7 @@ struct Picture {
     int band = 0;
     std::string bandCaption;
     int split = 0;
+    int fields = 2;  // card: answer fields side by side under "split"
     Character person;
     // card: a drawn close button over the screen's own transparent close area, and body text.
     bool hasClose = false;
@@ -772,6 +774,8 @@ struct Picture {
     float spotRadius = 0;
     bool hasCaptionBox = false;
     Box captionBox{0, 0, 0, 0};
+    bool hasHeartBox = false;
+    Box heartBox{0, 0, 0, 0};  // celebrate: the box its heart fills, instead of the centre
     const std::vector<Character>* cast = nullptr;
     bool castRow = false;
     // scene: the sky ("day", "sunset", "night", "morning"; else chosen by number) and an
@@ -917,7 +921,8 @@ void renderCard(Canvas& cv, const Picture& p) {
             paint(cv, all, [&](P q) { return std::max(sdf(q) + lw, H - p.split - q.y); }, p.color3);
         const Rgb div = p.hasColor3 ? lighter(p.color3, 0.25) : mix(fill, line, 0.6);
         cv.fill(static_cast<int>(x0 + lw), static_cast<int>(H - p.split), static_cast<int>(x1 - lw), static_cast<int>(H - p.split + 2), div, 255);
-        cv.fill(p.w / 2 - 1, static_cast<int>(H - p.split), p.w / 2 + 1, static_cast<int>(y1 - lw), div, 255);
+        if (p.fields > 1)
+            cv.fill(p.w / 2 - 1, static_cast<int>(H - p.split), p.w / 2 + 1, static_cast<int>(y1 - lw), div, 255);
     }
     if (p.band > 0) {
         const float by = H - p.band;
@@ -1275,8 +1280,15 @@ void renderCelebrate(Canvas& cv, const Picture& p, const std::vector<Character>&
         const float x = W * (((i * 61) % 100) / 100.f), y = H * (((i * 37 + 11) % 100) / 100.f);
         polygon(cv, heartPoints(x, y, 14.f + (i % 4) * 6.f), kWhite, 0.35f);
     }
-    const float cx = W / 2.f, cy = p.style == "top" ? H * 0.2f : H * 0.42f;
-    const float ring = p.style == "top" ? std::min(W, H) * 0.2f : std::min(W * 0.34f, H * 0.25f);
+    float cx = W / 2.f, cy = p.style == "top" ? H * 0.2f : H * 0.42f;
+    float ring = p.style == "top" ? std::min(W, H) * 0.2f : std::min(W * 0.34f, H * 0.25f);
+    if (p.hasHeartBox) {
+        // The heart's outline is 32 wide for 29 high.
+        const Box& b = p.heartBox;
+        cx = (b.x0 + b.x1) / 2;
+        cy = (b.y0 + b.y1) / 2;
+        ring = std::min(b.x1 - b.x0, (b.y1 - b.y0) * 32 / 29) / 1.1f;
+    }
     polygon(cv, heartPoints(cx, cy, ring * 1.1f), p.color);
     circle(cv, cx - ring * 0.22f, cy - ring * 0.18f, ring * 0.08f, kWhite, 0.7f);
     if (!p.spots.empty()) {
@@ -1772,6 +1784,7 @@ int main(int argc, char** argv) {
         if (e.HasMember("radius") && e["radius"].IsNumber()) base.radius = static_cast<float>(e["radius"].GetDouble());
         if (e.HasMember("band") && e["band"].IsInt()) base.band = e["band"].GetInt();
         if (e.HasMember("split") && e["split"].IsInt()) base.split = e["split"].GetInt();
+        if (e.HasMember("fields") && e["fields"].IsInt()) base.fields = e["fields"].GetInt();
         auto boxField = [&](const char* name, Box& out) {
             if (!e.HasMember(name)) return true;
             const rapidjson::Value& v = e[name];
@@ -1783,7 +1796,9 @@ int main(int argc, char** argv) {
         };
         base.hasClose = e.HasMember("close");
         base.hasCaptionBox = e.HasMember("captionBox");
-        if (!boxField("close", base.close) || !boxField("captionBox", base.captionBox))
+        base.hasHeartBox = e.HasMember("heartBox");
+        if (!boxField("close", base.close) || !boxField("captionBox", base.captionBox) ||
+            !boxField("heartBox", base.heartBox))
             return fail("a box is [x0, y0, x1, y1] inside the picture: " + pathPattern);
         if (e.HasMember("spots")) {
             if (!e["spots"].IsArray()) return fail("bad spots of " + pathPattern);
