@@ -17,6 +17,7 @@
 #include "engine/ui/ScrollView.h"
 #include "framework/DataManager.h"
 #include "game/Game.h"
+#include "game/GameWidgets.h"
 #include "home/MainLayer.h"
 #include "story/GameDataManager.h"
 #include "story/StoryScript.h"
@@ -64,11 +65,7 @@ std::string TalkLayer::shownText(const std::string& scriptBody) const {
 
 std::string TalkLayer::iconPicture() const {
     if (!_iconPath.empty()) return _iconPath;
-    char path[64];
-    std::snprintf(path, sizeof path, "character/icon/icon_%02d.png", _chara + 1);
-    if (engine::fileUtils().isFileExist(path)) return path;
-    std::snprintf(path, sizeof path, "character/icon/icon_%02d_%02d.png", _chara + 1, _iconVariant);
-    return path;
+    return game_widgets::characterIconPath(_chara, _iconVariant);
 }
 
 int TalkLayer::createQuestion(int row, int y, const std::string& body) {

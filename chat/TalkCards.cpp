@@ -29,11 +29,6 @@ std::string fmt(const char* format, int a, int b) {
     std::snprintf(buf, sizeof buf, format, a, b);
     return buf;
 }
-std::string fmt1(const char* format, int a) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, format, a);
-    return buf;
-}
 float safeDiv(float a, float b) { return b != 0 ? a / b : 0.f; }
 }  // namespace
 
@@ -321,10 +316,7 @@ int TalkLayer::createRecoverVideo(int y) {
     if (!list) return y + 150;
     const float T = listContentHeight();
     auto tapIcon = [this](engine::Ref* s) { iconBtnCallback(s); };
-    engine::ui::Button* icon = game_widgets::makeButton(fmt1("character/icon/icon_%02d.png", _chara + 1), "", "", tapIcon);
-    if (!icon)
-        icon = game_widgets::makeButton(fmt("character/icon/icon_%02d_%02d.png", _chara + 1, _iconVariant), "", "",
-                                        tapIcon);
+    engine::ui::Button* icon = game_widgets::makeButton(iconPicture(), "", "", tapIcon);
     engine::Vec2 ip(10, T - (y + 120));
     float iconW = 0;
     if (icon) {

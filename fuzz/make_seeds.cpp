@@ -181,6 +181,28 @@ int main(int argc, char** argv) {
         seed("viewers", "empty" + std::to_string(viewer), pick + "\n");
         seed("viewers", "no-markers" + std::to_string(viewer), pick + "x\nplain text with no pages at all");
     }
+    // Ten thousand pages in a row that move on by themselves, in each viewer that knows the
+    // word: they overflowed the stack while each page stepped the next from within its own step.
+    {
+        auto repeated = [](const std::string& page) {
+            std::string s;
+            for (int i = 0; i < 10000; ++i) s += page;
+            return s;
+        };
+        const struct {
+            const char* name;
+            const char* page;
+            std::initializer_list<int> viewers;  // 0 still, 1 ending, 2 video, 3 prologue
+        } runs[] = {
+            {"hidePic", "(hidePic)|", {0, 1, 2, 3}},
+            {"fallDown", "(fallDown)|", {0, 1}},
+            {"changePic", "(changePic_01_02)|", {0, 2}},
+        };
+        for (const auto& r : runs)
+            for (int viewer : r.viewers)
+                seed("viewers", std::string("many-") + r.name + std::to_string(viewer),
+                     std::string(1, static_cast<char>(viewer)) + "A\n" + repeated(r.page));
+    }
     // A store file of a few pages (texts long enough to spill onto overflow pages), whole, cut
     // off inside a page and with its first page zeroed.
     {

@@ -18,11 +18,11 @@
 
 namespace {
 
-// Scripts are cut to this length: the viewers' scripts run to a few dozen pages, and each
-// self-advancing page opens the next one from within its own step.
-constexpr size_t kMaxScriptBytes = 4096;
+// Scripts are cut to this length: far above the few dozen pages the viewers' scripts run to,
+// so that long runs of pages that move on by themselves (stepped in a loop) are played too.
+constexpr size_t kMaxScriptBytes = 1 << 20;
 constexpr size_t kMaxNameBytes = 64;
-// Taps per viewer: enough for every page of a script of the longest length.
+// Taps per viewer: every page of the shipped scripts; a longer script is left open after them.
 constexpr int kMaxSteps = 400;
 
 // The viewer tests' world (game fixture, a home screen, the overlay screens), made afresh for

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "framework/SmartButton.h"
@@ -18,13 +19,15 @@ SmartButton* makeButton(const std::string& normal, const std::string& pressed, c
     return b;
 }
 
-engine::Sprite* characterIcon(int chara, int iconNum) {
+std::string characterIconPath(int chara, int iconNum) {
     char path[48];
     std::snprintf(path, sizeof path, "character/icon/icon_%02d.png", chara + 1);
-    if (engine::Sprite* s = engine::Sprite::create(path)) return s;
+    if (engine::fileUtils().isFileExist(path)) return path;
     std::snprintf(path, sizeof path, "character/icon/icon_%02d_%02d.png", chara + 1, iconNum);
-    return engine::Sprite::create(path);
+    return path;
 }
+
+engine::Sprite* characterIcon(int chara, int iconNum) { return engine::Sprite::create(characterIconPath(chara, iconNum)); }
 
 SmartButton* addCover(engine::Node* parent, int z, const std::string& picture, Click click,
                        const std::string& pressed) {

@@ -40,8 +40,11 @@ std::string languageFolder();
 // "fonts/HiraPro W3.otf" for Japanese, else "fonts/GenSekiGothicTW-Regular.ttf".
 std::string textFont();
 
-// Character `chara`'s icon (0-based), or its variant picture `iconNum` when the plain one is
-// missing; null when neither can be made.
+// The picture of character `chara`'s icon (0-based): its plain picture where the pack has one,
+// else its variant picture `iconNum`. Looked up without loading, so a pack that holds only the
+// variants logs no missing picture.
+std::string characterIconPath(int chara, int iconNum);
+// That icon as a sprite; null when it cannot be made.
 engine::Sprite* characterIcon(int chara, int iconNum);
 
 // A scene holding `layer` (just made, not yet set up); the scene stays empty when the

@@ -205,8 +205,12 @@ std::string GiftLayer::stepPage(int index) {
 std::string GiftLayer::videoAction(const std::string& page) {
     setTapEnabled(false);
     const PageScript::Page parsed = PageScript::readCommand(page);
-    std::string word = parsed.command;
+    const std::string& word = parsed.command;
     const std::string text = PageScript::fillName(parsed.text, _name);
+    // Set by the commands that bring the text or the next page themselves later. Any other word
+    // ("delayVideoAction" included) shows the text and takes the tap at once: otherwise nothing
+    // would ever turn the tap area back on.
+    bool deferred = false;
     const bool changePic = PageScript::contains(word, "changePic") && word.size() >= 9;
 
     // The first page brings the opening picture unless it changes it.
@@ -224,7 +228,7 @@ std::string GiftLayer::videoAction(const std::string& page) {
         } else {
             _picture->runAction(pictureFade(engine::FadeOut::create(0.5f)));
         }
-        word = PageScript::kDelayMarker;
+        deferred = true;
         if (_textLabel->getOpacity() != 255) {
             _textLabel->runAction(after(0.5f, [this] {
                 _textLabel->setOpacity(255);
@@ -251,7 +255,7 @@ std::string GiftLayer::videoAction(const std::string& page) {
         // Only a real avatar number opens the pop-up; anything else shows as plain text.
         if (PageScript::positiveNumber(number) > 0) {
             createStillPopup(number);
-            word = PageScript::kDelayMarker;
+            deferred = true;
         }
     } else if (word.size() < 7) {
     } else if (PageScript::contains(word, "UNLOCK_")) {
@@ -264,11 +268,11 @@ std::string GiftLayer::videoAction(const std::string& page) {
     } else if (word == "hideText") {
         _textLabel->runAction(engine::FadeOut::create(0.5f));
         _textWindow->runAction(engine::FadeOut::create(0.5f));
-        word = PageScript::kDelayMarker;
+        deferred = true;
         rootNode.get()->runAction(after(0.5f, [this] { nextPage(); }));
     }
 
-    if (word != PageScript::kDelayMarker) {
+    if (!deferred) {
         setTapEnabled(true);
         _textLabel->setString(text);
     }

@@ -10,9 +10,6 @@
 #include <vector>
 
 struct PageScript {
-    // Marker that takes a command word's place when the command defers the page's text.
-    static constexpr const char* kDelayMarker = "delayVideoAction";
-
     struct Page {
         std::string command;  // empty when the page has none
         std::string text;     // the page without its command word

@@ -150,11 +150,12 @@ std::string VideoLayer::videoAction(const std::string& page) {
     setTapEnabled(false);
     _nextIndicator->setOpacity(0);
     const PageScript::Page parsed = PageScript::readCommand(page);
-    std::string word = parsed.command;
+    const std::string& word = parsed.command;
     const std::string text = PageScript::fillName(parsed.text, _name);
 
+    // A "delay" page shows its text in pieces; any other page that stays (an unknown word such
+    // as "delayVideoAction" included) shows its text and waits for its tap.
     if (word == "delay") {
-        word = PageScript::kDelayMarker;
         showLabelWithDelay(parsed.text);
     } else if (PageScript::contains(word, "changePic") && word.size() >= 9) {
         _picture->setTexture("TL/monologue/bg" + word.substr(9) + ".png");
@@ -164,9 +165,7 @@ std::string VideoLayer::videoAction(const std::string& page) {
         _picture->runAction(engine::FadeOut::create(0.5f));
         _movesOn = true;
         return std::string();
-    }
-
-    if (word != PageScript::kDelayMarker) {
+    } else {
         engine::Label* label = _textLabel;
         label->runAction(engine::Sequence::create(engine::CallFunc::create([this, label, text] { changeString(label, text); }),
                                                   engine::DelayTime::create(0.5f), engine::SetOpacity::create(255)));

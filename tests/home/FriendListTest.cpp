@@ -2,6 +2,7 @@
 // profile pages, and a list that keeps a sound height on every frame shape.
 #include "home/HomeFixture.h"
 
+#include "engine/base/Log.h"
 #include "home/ProfileLayer.h"
 
 namespace {
@@ -110,4 +111,23 @@ TEST_F(FriendListTest, TheListHeightNeverGoesNegativeOnShortOrWideFrames) {
         if (c.squeezed) EXPECT_EQ(list->getContentSize().height, 0.f);
         EXPECT_FLOAT_EQ(list->getInnerContainerSize().height, std::max(910.f, list->getContentSize().height));
     }
+}
+
+// A pack holding only the variant picture of an icon (character 0) shows that variant and logs
+// no missing picture; a pack holding the plain one (character 6) shows it.
+TEST_F(FriendListTest, IconsTakeThePlainPictureOrTheVariantWithoutAMissingPictureLine) {
+    std::vector<std::string> reports;
+    engine::setLogSink([&](const std::string& line) {
+        if (line.find("character/icon/") != std::string::npos) reports.push_back(line);
+    });
+    const int64_t t = now();
+    seedCharacter(0, t - 100);
+    seedCharacter(6, t - 50);
+    startHome();
+    app->step();
+    engine::resetLogSink();
+    engine::ui::ScrollView* list = home->friendScroll();
+    EXPECT_NE(engine::findByPicture(list, "character/icon/icon_01_01.png"), nullptr);
+    EXPECT_NE(engine::findByPicture(list, "character/icon/icon_07.png"), nullptr);
+    EXPECT_EQ(reports, std::vector<std::string>{});
 }

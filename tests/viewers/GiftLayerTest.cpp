@@ -309,6 +309,8 @@ TEST_F(GiftLayerTest, ScriptEdgeCases) {
         // A script ending on a page that moves on by itself closes as the last tap would.
         {"Hi|(fallDown)|", {"Hi"}, 0, false},
         {"Hi|(changePic)|", {"Hi"}, 0, false},
+        // A page's own word that nothing answers for: the text shows and waits for its tap.
+        {"(delayVideoAction)Hello|Bye|", {"Hello", "Bye"}, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

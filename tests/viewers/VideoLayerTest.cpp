@@ -178,7 +178,8 @@ TEST_F(VideoLayerTest, EmptyPagesWaitAndSelfStepsRunInTurn) {
     std::string many;
     for (int i = 0; i < 10000; ++i) many += i % 2 ? "(hidePic)|" : "(changePic_01_02)|";
     ASSERT_TRUE(app->makeFile("locale/localized_en.json",
-                              "{\"VIDEO\": [[[\"A||B|\", \"" + many + "End|\"]]]}"));
+                              "{\"VIDEO\": [[[\"A||B|\", \"" + many +
+                                  "End|\", \"(delayVideoAction)Hi|(delayVideoAction)|B|\"]]]}"));
     LocaleManager::getInstance()->reload();
     engine::Node* parent = engine::Node::create();
     scene->addChild(parent);
@@ -188,6 +189,11 @@ TEST_F(VideoLayerTest, EmptyPagesWaitAndSelfStepsRunInTurn) {
 
     lm->showVideoLayer(0, 1, parent, 2);
     EXPECT_EQ(playToClose(), std::vector<std::string>{"End"});
+    EXPECT_FALSE(lm->isVideoLayer());
+
+    // A page's own word that nothing answers for: its text shows and waits for its tap.
+    lm->showVideoLayer(0, 2, parent, 2);
+    EXPECT_EQ(playToClose(), (std::vector<std::string>{"Hi", "", "B"}));
     EXPECT_FALSE(lm->isVideoLayer());
 }
 
