@@ -7,6 +7,20 @@
 
 namespace engine {
 
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() && b.getMinY() < a.getMaxY();
+}
+
+bool within(const Rect& inner, const Rect& outer, float slack) {
+    return inner.getMinX() >= outer.getMinX() - slack && inner.getMaxX() <= outer.getMaxX() + slack &&
+           inner.getMinY() >= outer.getMinY() - slack && inner.getMaxY() <= outer.getMaxY() + slack;
+}
+
+std::string describe(const Rect& r) {
+    return "(" + std::to_string(r.getMinX()) + ", " + std::to_string(r.getMinY()) + ")-(" + std::to_string(r.getMaxX()) + ", " +
+           std::to_string(r.getMaxY()) + ")";
+}
+
 Rect worldBox(const Node* node) {
     if (!node) return Rect();
     const Size& s = node->getContentSize();

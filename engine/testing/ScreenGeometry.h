@@ -1,5 +1,7 @@
 #pragma once
 // Where nodes stand on the screen, for tests that judge a layout as a player sees it.
+#include <string>
+
 #include "engine/base/Geometry.h"
 
 namespace engine {
@@ -8,6 +10,13 @@ class Node;
 namespace ui {
 class ScrollView;
 }
+
+// Whether two boxes share some area (touching edges do not count).
+bool overlaps(const Rect& a, const Rect& b);
+// Whether `inner` lies inside `outer`, allowing `slack` points of rounding on each edge.
+bool within(const Rect& inner, const Rect& outer, float slack = 0.5f);
+// "(x0, y0)-(x1, y1)", for test messages.
+std::string describe(const Rect& r);
 
 // The node's own box (its content size from its origin) in world space.
 Rect worldBox(const Node* node);

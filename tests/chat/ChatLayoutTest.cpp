@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "ChatFixture.h"
+#include "engine/testing/ScreenGeometry.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Image.h"
 #include "engine/scene/Sprite.h"
@@ -12,16 +13,6 @@ namespace {
 
 class ChatLayoutTest : public ChatFixture {
 protected:
-    static engine::Rect worldBox(engine::Node* n) {
-        const engine::Size s = n->getContentSize();
-        const engine::Vec2 a = n->convertToWorldSpace(engine::Vec2(0, 0));
-        const engine::Vec2 b = n->convertToWorldSpace(engine::Vec2(s.width, s.height));
-        return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
-    }
-    static bool inside(const engine::Rect& inner, const engine::Rect& outer, float tol = 0.5f) {
-        return inner.getMinX() >= outer.getMinX() - tol && inner.getMaxX() <= outer.getMaxX() + tol &&
-               inner.getMinY() >= outer.getMinY() - tol && inner.getMaxY() <= outer.getMaxY() + tol;
-    }
     void answerSome(int c, int answers) {
         openChat(c);
         for (int given = 0, i = 0; given < answers && i < 40; ++i) {
@@ -96,34 +87,34 @@ TEST_F(ChatLayoutTest, FrameFitsTheVisibleAreaOnAClassicAndATallPhone) {
         if (HasFatalFailure()) return;
         const float W = Game::SCREEN_SIZE.width, H = Game::SCREEN_SIZE.height;
         const engine::Rect visible(0, 0, W, H);
-        engine::Rect header = worldBox(talk()->getHeader());
+        engine::Rect header = engine::worldBox(talk()->getHeader());
         EXPECT_NEAR(header.getMaxY(), H, 0.5f);
         EXPECT_NEAR(header.size.width, W, 0.5f);
         if (shape.topInset > 30) {
             EXPECT_NEAR(header.size.height, Game::getInstance()->safeTopInset + 49, 0.5f);
         }
-        EXPECT_TRUE(inside(header, visible));
-        EXPECT_TRUE(inside(worldBox(talk()->getMeter()), visible));
-        const engine::Rect footer = worldBox(talk()->getFooter());
-        EXPECT_TRUE(inside(footer, visible));
+        EXPECT_TRUE(engine::within(header, visible));
+        EXPECT_TRUE(engine::within(engine::worldBox(talk()->getMeter()), visible));
+        const engine::Rect footer = engine::worldBox(talk()->getFooter());
+        EXPECT_TRUE(engine::within(footer, visible));
         EXPECT_NEAR(footer.getMinY(), Game::SCREEN_SAFE_BOTTOM, 0.5f);
 
         // The list lies between the footer and the header, and its newest row is in view.
-        const engine::Rect view = worldBox(list());
+        const engine::Rect view = engine::worldBox(list());
         EXPECT_GE(view.getMinY(), footer.getMaxY() - 0.5f);
         EXPECT_LE(view.getMaxY(), header.getMinY() + 0.5f);
         engine::Node* newest = nullptr;
         for (engine::Node* n : rows()->getChildren())
-            if (!newest || worldBox(n).getMinY() < worldBox(newest).getMinY()) newest = n;
+            if (!newest || engine::worldBox(n).getMinY() < engine::worldBox(newest).getMinY()) newest = n;
         ASSERT_NE(newest, nullptr);
-        EXPECT_TRUE(inside(worldBox(newest), view, 1.f))
-            << "newest row " << worldBox(newest).getMinY() << ".." << worldBox(newest).getMaxY() << " view "
+        EXPECT_TRUE(engine::within(engine::worldBox(newest), view, 1.f))
+            << "newest row " << engine::worldBox(newest).getMinY() << ".." << engine::worldBox(newest).getMaxY() << " view "
             << view.getMinY() << ".." << view.getMaxY();
 
         // With the panel open the list stands on the panel, not behind it.
         app->tapNode(answerButton());
         ASSERT_TRUE(talk()->isChoiceOpen());
-        EXPECT_NEAR(worldBox(list()).getMinY(), Game::SCREEN_SAFE_BOTTOM + 440, 0.5f);
+        EXPECT_NEAR(engine::worldBox(list()).getMinY(), Game::SCREEN_SAFE_BOTTOM + 440, 0.5f);
     }
 }
 
@@ -133,7 +124,7 @@ TEST_F(ChatLayoutTest, TheBackgroundFillsTheScreenWhateverItsPictureSize) {
     openChat(0);
     engine::Node* bg = engine::findByPicture(root(), "TL/bg.png");
     ASSERT_NE(bg, nullptr);
-    const engine::Rect box = worldBox(bg);
+    const engine::Rect box = engine::worldBox(bg);
     EXPECT_NEAR(box.size.width, Game::SCREEN_SIZE.width, 0.5f);
     EXPECT_NEAR(box.size.height, Game::SCREEN_SIZE.height, 0.5f);
 }

@@ -15,6 +15,7 @@
 #include "content/PicturePixels.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "engine/testing/ScreenGeometry.h"
 #include "engine/testing/TreeQuery.h"
 #include "engine/ui/Button.h"
 #include "game/RecordingBridge.h"
@@ -28,22 +29,8 @@ using namespace content;
 
 namespace {
 
-// A node's box in world coordinates.
-engine::Rect worldBox(engine::Node* n) {
-    const engine::Vec2 a = n->convertToWorldSpace(engine::Vec2::ZERO);
-    const engine::Size s = n->getContentSize();
-    const engine::Vec2 b = n->convertToWorldSpace(engine::Vec2(s.width, s.height));
-    return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
-}
-
-bool overlap(const engine::Rect& a, const engine::Rect& b) {
-    return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() && b.getMinY() < a.getMaxY();
-}
-
-std::string describe(const engine::Rect& r) {
-    return "(" + std::to_string(r.getMinX()) + ", " + std::to_string(r.getMinY()) + ") - (" + std::to_string(r.getMaxX()) +
-           ", " + std::to_string(r.getMaxY()) + ")";
-}
+using engine::describe;
+using engine::worldBox;
 
 class AvatarPopup : public ViewerFixture {};
 
@@ -170,14 +157,14 @@ TEST_F(PlayerPage, AvatarAndAvatarButtonsStandOnTheWallClearOfTheStatistics) {
         for (size_t i = 0; i < avatars.size(); ++i) {
             const engine::Rect& a = avatars[i];
             for (const engine::Rect& line : lines)
-                EXPECT_FALSE(overlap(a, line)) << "avatar " << describe(a) << " across the line " << describe(line);
-            for (size_t j = 0; j < i; ++j) EXPECT_FALSE(overlap(a, avatars[j])) << describe(a) << " over " << describe(avatars[j]);
+                EXPECT_FALSE(engine::overlaps(a, line)) << "avatar " << describe(a) << " across the line " << describe(line);
+            for (size_t j = 0; j < i; ++j) EXPECT_FALSE(engine::overlaps(a, avatars[j])) << describe(a) << " over " << describe(avatars[j]);
         }
         for (const engine::Rect& a : avatars) {
             EXPECT_TRUE(wallBox.containsPoint(engine::Vec2(a.getMinX() + 1, a.getMinY() + 1)) &&
                         wallBox.containsPoint(engine::Vec2(a.getMaxX() - 1, a.getMaxY() - 1)))
                 << "avatar " << describe(a) << " off the wall " << describe(wallBox);
-            for (const engine::Rect& row : rows) EXPECT_FALSE(overlap(a, row)) << "avatar " << describe(a) << " over " << describe(row);
+            for (const engine::Rect& row : rows) EXPECT_FALSE(engine::overlaps(a, row)) << "avatar " << describe(a) << " over " << describe(row);
         }
         // The page object lives for the process; the next round opens it afresh.
         layers()->profileLayer()->closeBtnCallback(nullptr, 0);
@@ -203,17 +190,13 @@ TEST_F(CompletionScreen, TheLockGridAndTheLettersFitTheScreen) {
         ASSERT_NE(screen->getProfile2Picture(), nullptr);
         const engine::Rect picture = worldBox(screen->getProfile2Picture());
         const engine::Rect shown(0, 0, Game::SCREEN_SIZE.width, Game::SCREEN_SIZE.height);
-        auto inside = [](const engine::Rect& in, const engine::Rect& r) {
-            return r.getMinX() >= in.getMinX() - 0.5f && r.getMaxX() <= in.getMaxX() + 0.5f && r.getMinY() >= in.getMinY() - 0.5f &&
-                   r.getMaxY() <= in.getMaxY() + 0.5f;
-        };
         std::vector<engine::Rect> parts;
         for (int i = 0; i < 10; ++i) parts.push_back(worldBox(screen->getLock(i)));
         for (engine::Node* l : screen->getLetterNode()->getChildren()) parts.push_back(worldBox(l));
         ASSERT_EQ(parts.size(), 18u);
         for (size_t i = 0; i < parts.size(); ++i) {
-            EXPECT_TRUE(inside(shown, parts[i]) && inside(picture, parts[i])) << i << " " << describe(parts[i]);
-            for (size_t j = 0; j < i; ++j) EXPECT_FALSE(overlap(parts[i], parts[j])) << describe(parts[i]) << " over " << describe(parts[j]);
+            EXPECT_TRUE(engine::within(parts[i], shown) && engine::within(parts[i], picture)) << i << " " << describe(parts[i]);
+            for (size_t j = 0; j < i; ++j) EXPECT_FALSE(engine::overlaps(parts[i], parts[j])) << describe(parts[i]) << " over " << describe(parts[j]);
         }
         screen->closeBtnCallback(nullptr);
     }

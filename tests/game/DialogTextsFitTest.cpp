@@ -57,17 +57,6 @@ engine::Rect inkBox(const engine::Label* label) {
     return engine::Rect(box.getMidX() - w / 2, box.getMidY() - h / 2, w, h);
 }
 
-bool inside(const engine::Rect& inner, const engine::Rect& outer) {
-    constexpr float kSlack = 0.5f;
-    return inner.getMinX() >= outer.getMinX() - kSlack && inner.getMaxX() <= outer.getMaxX() + kSlack &&
-           inner.getMinY() >= outer.getMinY() - kSlack && inner.getMaxY() <= outer.getMaxY() + kSlack;
-}
-
-std::string show(const engine::Rect& r) {
-    return "(" + std::to_string(r.getMinX()) + ", " + std::to_string(r.getMinY()) + ")-(" + std::to_string(r.getMaxX()) +
-           ", " + std::to_string(r.getMaxY()) + ")";
-}
-
 class DialogTextsFitTest : public GameFixture {};
 
 }  // namespace
@@ -96,16 +85,16 @@ TEST_F(DialogTextsFitTest, EveryDialogOfEveryLanguageFitsItsPanel) {
             const engine::Rect text = inkBox(message);
             const engine::Rect above(panel.getMinX(), std::max(left.getMaxY(), right.getMaxY()), panel.size.width,
                                      panel.getMaxY() - std::max(left.getMaxY(), right.getMaxY()));
-            EXPECT_TRUE(inside(text, above)) << "message " << show(text) << ", panel above the answers " << show(above);
+            EXPECT_TRUE(engine::within(text, above)) << "message " << engine::describe(text) << ", panel above the answers " << engine::describe(above);
             if (!d.title.empty()) {
                 const engine::Rect head = inkBox(title);
-                EXPECT_TRUE(inside(head, above)) << "title " << show(head) << ", panel " << show(above);
+                EXPECT_TRUE(engine::within(head, above)) << "title " << engine::describe(head) << ", panel " << engine::describe(above);
                 EXPECT_GE(head.getMinY(), text.getMaxY() - 0.5f) << "the title stands over the message";
             }
             const engine::Rect yes = inkBox(static_cast<engine::Label*>(parts.at(6)));
             const engine::Rect no = inkBox(static_cast<engine::Label*>(parts.at(7)));
-            EXPECT_TRUE(inside(yes, right)) << "yes " << show(yes) << " on " << show(right);
-            EXPECT_TRUE(inside(no, left)) << "no " << show(no) << " on " << show(left);
+            EXPECT_TRUE(engine::within(yes, right)) << "yes " << engine::describe(yes) << " on " << engine::describe(right);
+            EXPECT_TRUE(engine::within(no, left)) << "no " << engine::describe(no) << " on " << engine::describe(left);
         }
     }
 }

@@ -2,6 +2,7 @@
 // inset, a tablet), and screenshots of every tab drawn by the software renderer.
 #include "home/HomeFixture.h"
 
+#include "engine/testing/ScreenGeometry.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/Image.h"
@@ -37,13 +38,6 @@ protected:
         store()->saveData("UNLOCK_END_01", true, true);
         startHome();
         app->advance(1.0f);
-    }
-    // A node's box in world points.
-    static engine::Rect worldBox(engine::Node* n) {
-        const engine::Size s = n->getContentSize();
-        const engine::Vec2 a = n->convertToWorldSpace(engine::Vec2(0, 0));
-        const engine::Vec2 b = n->convertToWorldSpace(engine::Vec2(s.width, s.height));
-        return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
     }
 };
 
@@ -84,7 +78,7 @@ TEST_F(HomeLayoutTest, EveryPageFitsBetweenHeaderAndTabsOnEachShape) {
             ASSERT_EQ(home->currentTab(), tab);
             engine::ui::ScrollView* v = views[tab];
             ASSERT_NE(v, nullptr);
-            const engine::Rect box = worldBox(v);
+            const engine::Rect box = engine::worldBox(v);
             EXPECT_NEAR(box.getMinY(), tabsTop, 0.5f) << "the list ends on the tabs";
             EXPECT_LE(box.getMaxY(), headerBottom + 1) << "and stays under the header";
             EXPECT_FLOAT_EQ(box.size.width, W);
@@ -95,10 +89,10 @@ TEST_F(HomeLayoutTest, EveryPageFitsBetweenHeaderAndTabsOnEachShape) {
         {
             app->tapNode(home->tabButton(3));
             app->step();
-            const engine::Rect view = worldBox(home->otherScrollView());
+            const engine::Rect view = engine::worldBox(home->otherScrollView());
             for (engine::Node* n : home->otherScrollView()->getInnerContainer()->getChildren()) {
                 if (!n->isVisible()) continue;
-                const engine::Rect b = worldBox(n);
+                const engine::Rect b = engine::worldBox(n);
                 const bool whole = b.getMinY() >= view.getMinY() - 0.5f && b.getMaxY() <= view.getMaxY() + 0.5f;
                 const bool below = b.getMaxY() <= view.getMinY() + 0.5f;
                 EXPECT_TRUE(whole || below) << n->describePicture() << " from y " << b.getMinY() << " to " << b.getMaxY()
@@ -111,8 +105,8 @@ TEST_F(HomeLayoutTest, EveryPageFitsBetweenHeaderAndTabsOnEachShape) {
         });
         ASSERT_EQ(rows.size(), 4u);
         for (engine::Node* r : rows) {
-            EXPECT_FLOAT_EQ(worldBox(r).getMinX(), 0);
-            EXPECT_FLOAT_EQ(worldBox(r).size.width, W);
+            EXPECT_FLOAT_EQ(engine::worldBox(r).getMinX(), 0);
+            EXPECT_FLOAT_EQ(engine::worldBox(r).size.width, W);
         }
     }
 }
