@@ -52,9 +52,11 @@ engine::KeyValueStore& DataManager::store() { return engine::keyValueStore(); }
 void DataManager::setLocalSaveKey(const std::string& key) {
     _localSaveKey = key;
     _haveKey = true;
+    _deciphered.clear();
 }
 
 void DataManager::resetLocalSaveKey() {
+    _deciphered.clear();
     _localSaveKey.clear();
     _haveKey = false;
     _keyMismatch = false;
@@ -118,7 +120,12 @@ std::string DataManager::loadDataLocal(const std::string& key, const std::string
                                        bool decrypt) {
     std::string text = store().getText(key, defaultValue);
     if (!decrypt || text == defaultValue) return text;
-    return DataEncryptor::getInstance()->decrypt(text, localSaveKey());
+    const std::string& cipherKey = localSaveKey();
+    if (const Deciphered* known = _deciphered.find(key))
+        if (known->stored == text) return known->plain;
+    std::string plain = DataEncryptor::getInstance()->decrypt(text, cipherKey);
+    _deciphered.put(key, Deciphered{std::move(text), plain});
+    return plain;
 }
 
 void DataManager::saveDataSwitch(const std::string& key, const std::string& value, bool encrypt) {
