@@ -121,10 +121,15 @@ std::string DataManager::loadDataLocal(const std::string& key, const std::string
     std::string text = store().getText(key, defaultValue);
     if (!decrypt || text == defaultValue) return text;
     const std::string& cipherKey = localSaveKey();
-    if (const Deciphered* known = _deciphered.find(key))
-        if (known->stored == text) return known->plain;
+    auto known = _deciphered.find(key);
+    if (known != _deciphered.end() && known->second.stored == text) return known->second.plain;
     std::string plain = DataEncryptor::getInstance()->decrypt(text, cipherKey);
-    _deciphered.put(key, Deciphered{std::move(text), plain});
+    if (known != _deciphered.end()) {
+        known->second = Deciphered{std::move(text), plain};
+    } else {
+        if (_deciphered.size() >= kDecipheredCapacity) _deciphered.clear();
+        _deciphered.emplace(key, Deciphered{std::move(text), plain});
+    }
     return plain;
 }
 

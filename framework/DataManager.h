@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 
-#include "engine/base/BoundedCache.h"
 #include "framework/TimeManager.h"
 
 namespace engine {
@@ -146,12 +146,14 @@ private:
     bool _haveKey = false;
     // Deciphered values by key: the stored text they came from and its plain text. A chat list
     // reads one stamp or choice per row at every opening; deciphering them all again was a
-    // tenth of the opening. Bounded, so that a long game does not grow it without end.
+    // tenth of the opening. Bounded, so that a long game does not grow it without end: when
+    // full it starts again empty (a recency order would cost more per read than it saves).
     struct Deciphered {
         std::string stored;
         std::string plain;
     };
-    engine::BoundedCache<Deciphered> _deciphered{8192};
+    static constexpr size_t kDecipheredCapacity = 8192;
+    std::unordered_map<std::string, Deciphered> _deciphered;
     int _transactionDepth = 0;
     bool _keyMismatch = false;
 

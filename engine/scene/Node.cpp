@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <iterator>
 #include <typeinfo>
 #include <unordered_set>
 
@@ -37,12 +38,14 @@ Scheduler& scheduler() { return *Director::getInstance()->getScheduler(); }
 class ChildSnapshot {
 public:
     explicit ChildSnapshot(const std::vector<Node*>& children) {
+        if (children.empty()) return;  // most nodes: nothing to copy, no buffer taken
         std::deque<std::vector<RefPtr<Node>>>& buffers = pool();
         if (depth() == buffers.size()) buffers.emplace_back();
         _kids = &buffers[depth()++];
         _kids->assign(children.begin(), children.end());
     }
     ~ChildSnapshot() {
+        if (!_kids) return;
         // A very long list's buffer is not kept: it would hold its size for the whole run.
         if (_kids->capacity() > kKeptCapacity)
             std::vector<RefPtr<Node>>().swap(*_kids);
@@ -52,10 +55,10 @@ public:
     }
     ChildSnapshot(const ChildSnapshot&) = delete;
     ChildSnapshot& operator=(const ChildSnapshot&) = delete;
-    std::vector<RefPtr<Node>>::iterator begin() { return _kids->begin(); }
-    std::vector<RefPtr<Node>>::iterator end() { return _kids->end(); }
-    std::vector<RefPtr<Node>>::reverse_iterator rbegin() { return _kids->rbegin(); }
-    std::vector<RefPtr<Node>>::reverse_iterator rend() { return _kids->rend(); }
+    RefPtr<Node>* begin() { return _kids ? _kids->data() : nullptr; }
+    RefPtr<Node>* end() { return _kids ? _kids->data() + _kids->size() : nullptr; }
+    std::reverse_iterator<RefPtr<Node>*> rbegin() { return std::reverse_iterator<RefPtr<Node>*>(end()); }
+    std::reverse_iterator<RefPtr<Node>*> rend() { return std::reverse_iterator<RefPtr<Node>*>(begin()); }
 
 private:
     static constexpr size_t kKeptCapacity = 256;
@@ -67,7 +70,7 @@ private:
         static size_t d = 0;
         return d;
     }
-    std::vector<RefPtr<Node>>* _kids;
+    std::vector<RefPtr<Node>>* _kids = nullptr;
 };
 ActionManager& actions() { return *Director::getInstance()->getActionManager(); }
 }  // namespace
