@@ -52,9 +52,11 @@ engine::KeyValueStore& DataManager::store() { return engine::keyValueStore(); }
 void DataManager::setLocalSaveKey(const std::string& key) {
     _localSaveKey = key;
     _haveKey = true;
+    _deciphered.clear();
 }
 
 void DataManager::resetLocalSaveKey() {
+    _deciphered.clear();
     _localSaveKey.clear();
     _haveKey = false;
     _keyMismatch = false;
@@ -118,7 +120,17 @@ std::string DataManager::loadDataLocal(const std::string& key, const std::string
                                        bool decrypt) {
     std::string text = store().getText(key, defaultValue);
     if (!decrypt || text == defaultValue) return text;
-    return DataEncryptor::getInstance()->decrypt(text, localSaveKey());
+    const std::string& cipherKey = localSaveKey();
+    auto known = _deciphered.find(key);
+    if (known != _deciphered.end() && known->second.stored == text) return known->second.plain;
+    std::string plain = DataEncryptor::getInstance()->decrypt(text, cipherKey);
+    if (known != _deciphered.end()) {
+        known->second = Deciphered{std::move(text), plain};
+    } else {
+        if (_deciphered.size() >= kDecipheredCapacity) _deciphered.clear();
+        _deciphered.emplace(key, Deciphered{std::move(text), plain});
+    }
+    return plain;
 }
 
 void DataManager::saveDataSwitch(const std::string& key, const std::string& value, bool encrypt) {

@@ -2,10 +2,13 @@
 // The persistence facade: every persisted value of the game goes through here as text,
 // enciphered unless the caller asks for plain text, and every write is flushed at once (or,
 // inside a transaction, together with the others of that step when it ends).
-// Nothing is cached: each read goes to the engine's key-value store.
+// Each read goes to the engine's key-value store; only the deciphering of a stored text is
+// remembered (by key, together with the text it came from, so a value written any way is
+// deciphered again).
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 
 #include "framework/TimeManager.h"
 
@@ -141,6 +144,16 @@ private:
 
     std::string _localSaveKey;
     bool _haveKey = false;
+    // Deciphered values by key: the stored text they came from and its plain text. A chat list
+    // reads one stamp or choice per row at every opening; deciphering them all again was a
+    // tenth of the opening. Bounded, so that a long game does not grow it without end: when
+    // full it starts again empty (a recency order would cost more per read than it saves).
+    struct Deciphered {
+        std::string stored;
+        std::string plain;
+    };
+    static constexpr size_t kDecipheredCapacity = 8192;
+    std::unordered_map<std::string, Deciphered> _deciphered;
     int _transactionDepth = 0;
     bool _keyMismatch = false;
 

@@ -504,8 +504,10 @@ void KeyValueStore::close() {
 
 const KeyValueStore::Entry* KeyValueStore::find(std::string_view key) const {
     checkThread();
-    // Heterogeneous lookup arrives with C++20; a short-lived string is cheap enough here.
-    auto it = _cache.find(std::string(key));
+    // Heterogeneous lookup arrives with C++20; until then the key is copied into one buffer
+    // kept for the purpose (the store is used from one thread), so a read allocates nothing.
+    _probe.assign(key.data(), key.size());
+    auto it = _cache.find(_probe);
     return it == _cache.end() ? nullptr : &it->second;
 }
 

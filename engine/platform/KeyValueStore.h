@@ -169,6 +169,7 @@ private:
     size_t _salvaged = 0;
     bool _memoryOnlyWrites = false;
     std::unordered_map<std::string, Entry> _cache;
+    mutable std::string _probe;  // the key of the lookup under way
     // Keys written since the last successful commit, replayed when a commit was lost.
     std::unordered_map<std::string, bool> _dirty;
     bool _replay = false;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
+#include <iterator>
 #include <typeinfo>
 #include <unordered_set>
 
@@ -29,6 +31,47 @@ std::unordered_set<const Node*>& liveNodes() {
 #endif
 
 Scheduler& scheduler() { return *Director::getInstance()->getScheduler(); }
+
+// A retained copy of a node's children for a walk whose hooks may change the list. The copies
+// of nested walks live in buffers kept from one walk to the next, one per depth, so that the
+// walks over a torn-down list (three per node) allocate nothing once the buffers have grown.
+class ChildSnapshot {
+public:
+    explicit ChildSnapshot(const std::vector<Node*>& children) {
+        if (children.empty()) return;  // most nodes: nothing to copy, no buffer taken
+        std::deque<std::vector<RefPtr<Node>>>& buffers = pool();
+        if (depth() == buffers.size()) buffers.emplace_back();
+        _kids = &buffers[depth()++];
+        _kids->assign(children.begin(), children.end());
+    }
+    ~ChildSnapshot() {
+        if (!_kids) return;
+        // A very long list's buffer is not kept: it would hold its size for the whole run.
+        if (_kids->capacity() > kKeptCapacity)
+            std::vector<RefPtr<Node>>().swap(*_kids);
+        else
+            _kids->clear();
+        --depth();
+    }
+    ChildSnapshot(const ChildSnapshot&) = delete;
+    ChildSnapshot& operator=(const ChildSnapshot&) = delete;
+    RefPtr<Node>* begin() { return _kids ? _kids->data() : nullptr; }
+    RefPtr<Node>* end() { return _kids ? _kids->data() + _kids->size() : nullptr; }
+    std::reverse_iterator<RefPtr<Node>*> rbegin() { return std::reverse_iterator<RefPtr<Node>*>(end()); }
+    std::reverse_iterator<RefPtr<Node>*> rend() { return std::reverse_iterator<RefPtr<Node>*>(begin()); }
+
+private:
+    static constexpr size_t kKeptCapacity = 256;
+    static std::deque<std::vector<RefPtr<Node>>>& pool() {
+        static auto* buffers = new std::deque<std::vector<RefPtr<Node>>>();  // outlives every node
+        return *buffers;
+    }
+    static size_t& depth() {
+        static size_t d = 0;
+        return d;
+    }
+    std::vector<RefPtr<Node>>* _kids = nullptr;
+};
 ActionManager& actions() { return *Director::getInstance()->getActionManager(); }
 }  // namespace
 
@@ -179,13 +222,14 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     // Hooks of a removed child may add or remove siblings; work from a retained snapshot, last first.
-    const std::vector<Node*>& ordered = orderedChildren();
-    std::vector<RefPtr<Node>> kids(ordered.begin(), ordered.end());
+    ChildSnapshot kids(orderedChildren());
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
         Node* c = it->get();
         if (c->_parent != this) continue;
-        auto pos = std::find(_children.begin(), _children.end(), c);
-        if (pos != _children.end()) detachChild(c, static_cast<size_t>(pos - _children.begin()), cleanup);
+        // Last first, so the child is found at the end of the list (unless hooks moved it).
+        auto pos = std::find(_children.rbegin(), _children.rend(), c);
+        if (pos != _children.rend())
+            detachChild(c, static_cast<size_t>(_children.rend() - pos) - 1, cleanup);
     }
 }
 
@@ -289,23 +333,20 @@ void Node::onEnter() {
     _running = true;
     _transitionFinished = false;
     // A child's hooks may change the list; iterate over a retained copy.
-    const std::vector<Node*>& ordered = orderedChildren();
-    std::vector<RefPtr<Node>> kids(ordered.begin(), ordered.end());
+    ChildSnapshot kids(orderedChildren());
     for (auto& c : kids)
         if (c->_parent == this && !c->_running) c->onEnter();
 }
 
 void Node::onEnterTransitionDidFinish() {
     _transitionFinished = true;
-    const std::vector<Node*>& ordered = orderedChildren();
-    std::vector<RefPtr<Node>> kids(ordered.begin(), ordered.end());
+    ChildSnapshot kids(orderedChildren());
     for (auto& c : kids)
         if (c->_parent == this) c->onEnterTransitionDidFinish();
 }
 
 void Node::onExitTransitionDidStart() {
-    const std::vector<Node*>& ordered = orderedChildren();
-    std::vector<RefPtr<Node>> kids(ordered.begin(), ordered.end());
+    ChildSnapshot kids(orderedChildren());
     for (auto& c : kids)
         if (c->_parent == this) c->onExitTransitionDidStart();
 }
@@ -313,8 +354,7 @@ void Node::onExitTransitionDidStart() {
 void Node::onExit() {
     _running = false;
     _transitionFinished = false;
-    const std::vector<Node*>& ordered = orderedChildren();
-    std::vector<RefPtr<Node>> kids(ordered.begin(), ordered.end());
+    ChildSnapshot kids(orderedChildren());
     for (auto& c : kids)
         if (c->_parent == this && c->_running) c->onExit();
 }
@@ -323,8 +363,7 @@ void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
     if (_hadTouchListener) Director::getInstance()->getTouchDispatcher()->removeListenersForNode(this);
-    const std::vector<Node*>& ordered = orderedChildren();
-    std::vector<RefPtr<Node>> kids(ordered.begin(), ordered.end());
+    ChildSnapshot kids(orderedChildren());
     for (auto& c : kids) c->cleanup();
 }
 

@@ -1,5 +1,6 @@
 // A month of play in one run: the player looks in on every chat a few times a day, answers,
-// takes the endings and closes the chats again. Nothing the game keeps per sound, per chat
+// takes the endings, closes the chats again and takes the talk list's offers (double speed,
+// side stories). Nothing the game keeps per sound, per chat
 // opening or per message may pile up: after the first day the heap stays where it was.
 #include <gtest/gtest.h>
 
@@ -43,13 +44,21 @@ constexpr int kFirstDayVisits = 12;
 constexpr int kVisitsPerDay = 1;
 constexpr size_t kAllowedGrowth = 1024 * 1024;
 
+// The month's waits step at 15 frames a second: the same simulated time, animations and
+// timers included, in half the frames of the play-throughs' hands.
+class MonthHands : public GameHands {
+public:
+    using GameHands::GameHands;
+    void wait(float seconds) override { _app.advance(seconds, 15); }
+};
+
 TEST(LongPlay, ThirtyDaysOfChatsKeepTheHeapFlat) {
     engine::TestApp::Options o;
     o.frameSize = engine::Size(640, 960);
     engine::TestApp app(o);
     DataManager::getInstance()->resetLocalSaveKey();
     LocaleManager::getInstance()->reload();
-    GameHands hands(app);
+    MonthHands hands(app);
     Player player(app, hands);
     std::unique_ptr<AppLifecycle> lifecycle = AppLifecycle::create();
     ASSERT_TRUE(lifecycle->didFinishLaunching());
@@ -58,7 +67,7 @@ TEST(LongPlay, ThirtyDaysOfChatsKeepTheHeapFlat) {
     ASSERT_TRUE(player.enterName("Robin")) << player.failure();
     ASSERT_TRUE(player.waitForTalkRow(0, 60)) << player.failure();
 
-    int answers = 0, openings = 0;
+    int answers = 0, openings = 0, offers = 0;
     auto playDay = [&](int visits) {
         for (int visit = 0; visit < visits; ++visit) {
             hands.sleep(86400 / visits);
@@ -72,6 +81,8 @@ TEST(LongPlay, ThirtyDaysOfChatsKeepTheHeapFlat) {
                 if (v.finished) player.takeEnding();
                 if (LayerManager::getInstance()->isTalkLayer()) player.closeTalk();
             }
+            if (player.offeredDoubleSpeed() && player.useDoubleSpeed()) ++offers;
+            if (player.offeredSideStory() && player.unlockSideStory()) ++offers;
         }
         engine::drainPool();
         // What the test's stand-ins keep is no memory of the game: the log lines, the audio
@@ -95,6 +106,7 @@ TEST(LongPlay, ThirtyDaysOfChatsKeepTheHeapFlat) {
 
     EXPECT_GT(answers, 40);
     EXPECT_GT(openings, 29 * kVisitsPerDay);
+    EXPECT_GE(offers, 2) << player.failure();
     EXPECT_LE(afterMonth, afterFirstDay + kAllowedGrowth)
         << "grew " << (afterMonth - afterFirstDay) / 1024 << " KB from day 1 to day 30";
     // Effects last a moment: their records go with them, reported or not.

@@ -191,3 +191,22 @@ TEST_F(DataManagerTest, KeyComesFromTheSettingsAndIsNeverLogged) {
     for (const std::string& l : lines) EXPECT_EQ(l.find("sekrit"), std::string::npos) << l;
     EXPECT_FALSE(lines.empty());  // the wrong length is reported, without the value
 }
+
+TEST_F(DataManagerTest, RememberedDecipheringsFollowTheStoredTextAndTheKey) {
+    dm().saveData("t", std::string("one"), true);
+    EXPECT_EQ(dm().loadData("t", "", true), "one");
+    EXPECT_EQ(dm().loadData("t", "", true), "one");
+    // Written past the facade, cleared, written again through it: each read deciphers what is stored.
+    _store.setText("t", cipherOf("two"));
+    EXPECT_EQ(dm().loadData("t", "", true), "two");
+    _store.remove("t");
+    EXPECT_EQ(dm().loadData("t", "gone", true), "gone");
+    dm().saveData("t", 7, true);
+    EXPECT_EQ(dm().loadData("t", 0, true), 7);
+    // The same stored text under another key reads as that key deciphers it.
+    const std::string stored = _store.getText("t");
+    dm().setLocalSaveKey("another-key!");
+    EXPECT_EQ(dm().loadData("t", "", true), DataEncryptor::getInstance()->decrypt(stored, "another-key!"));
+    dm().setLocalSaveKey(fwtest::kTestKey);
+    EXPECT_EQ(dm().loadData("t", 0, true), 7);
+}
