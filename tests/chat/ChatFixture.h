@@ -293,7 +293,7 @@ protected:
                 answerByTaps(c, kind, step % 2 == 1);
                 // A "showVideo" answer opens the video over the chat.
                 app->step();
-                if (lm->isVideoLayer()) ASSERT_TRUE(viewer_taps::playVideoToClose(*app));
+                if (lm->isVideoLayer()) { ASSERT_TRUE(viewer_taps::playVideoToClose(*app)); }
             } else if (status == "auto") {
                 app->advanceClock(20);
                 app->advance(0.2f);

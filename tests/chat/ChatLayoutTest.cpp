@@ -45,7 +45,7 @@ protected:
         std::filesystem::create_directories(folder);
         EXPECT_TRUE(img->savePng((folder / (name + ".png")).string()));
         // Each shot is of a new state: a good part of the screen changed since the last one.
-        if (lastShot) EXPECT_GT(changedShare(lastShot.get(), img), 0.03) << name << " looks like the shot before";
+        if (lastShot) { EXPECT_GT(changedShare(lastShot.get(), img), 0.03) << name << " looks like the shot before"; }
         lastShot = img;
     }
     // The share of sampled pixels that differ clearly between two frames of the same size.

@@ -108,7 +108,7 @@ TEST_F(FriendListTest, TheListHeightNeverGoesNegativeOnShortOrWideFrames) {
         engine::ui::ScrollView* list = home->friendScroll();
         ASSERT_NE(list, nullptr);
         EXPECT_GE(list->getContentSize().height, 0.f);
-        if (c.squeezed) EXPECT_EQ(list->getContentSize().height, 0.f);
+        if (c.squeezed) { EXPECT_EQ(list->getContentSize().height, 0.f); }
         EXPECT_FLOAT_EQ(list->getInnerContainerSize().height, std::max(910.f, list->getContentSize().height));
     }
 }

@@ -227,7 +227,7 @@ TEST_F(SettingsTest, TheSwitchRowTitlesStayInsideTheScreenInEveryLanguage) {
             const engine::Rect box = t->getBoundingBox();
             EXPECT_GE(box.getMinX(), 0.f) << "the title's start is cut off";
             EXPECT_LE(box.getMaxX(), page()->getInnerContainerSize().width);
-            if (!*language) EXPECT_FLOAT_EQ(box.getMinX(), 55.f) << "Japanese titles keep their inset";
+            if (!*language) { EXPECT_FLOAT_EQ(box.getMinX(), 55.f) << "Japanese titles keep their inset"; }
         }
     }
 }
@@ -249,7 +249,7 @@ TEST_F(SettingsTest, TheSocialPageOpensOnlyAWebAddress) {
         ASSERT_NE(social, nullptr);
         app->tapNode(social);
         EXPECT_EQ(bridge.with("web ").size(), c.opened ? 1u : 0u);
-        if (c.opened) EXPECT_EQ(bridge.with("web ").front(), std::string("web ") + c.value);
+        if (c.opened) { EXPECT_EQ(bridge.with("web ").front(), std::string("web ") + c.value); }
     }
 }
 

@@ -54,7 +54,7 @@ TEST_F(ConsentSceneTest, EitherAnswerIsStoredToldAndClosesTheForm) {
             EXPECT_GE(box.getMinX(), 0.f) << n->describeText();
             EXPECT_LE(box.getMaxX(), Game::SCREEN_SIZE.width) << n->describeText();
         }
-        if (agree) EXPECT_FALSE(screenshot("consent", "form").empty());
+        if (agree) { EXPECT_FALSE(screenshot("consent", "form").empty()); }
 
         engine::Node* button = engine::findByText(form, agree ? "Yes" : "No");
         ASSERT_NE(button, nullptr);

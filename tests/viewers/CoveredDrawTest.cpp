@@ -35,7 +35,7 @@ protected:
     void expectSamePixels(const std::string& what, bool leftOut = true) {
         const Frame shown = draw(true), full = draw(false);
         ASSERT_TRUE(shown.pixels && full.pixels) << what;
-        if (leftOut) EXPECT_LT(shown.commands, full.commands) << what << ": nothing was left out";
+        if (leftOut) { EXPECT_LT(shown.commands, full.commands) << what << ": nothing was left out"; }
         int differing = 0, firstX = -1, firstY = -1;
         for (int y = 0; y < full.pixels->getHeight(); ++y)
             for (int x = 0; x < full.pixels->getWidth(); ++x)

@@ -453,7 +453,7 @@ TEST_P(GiftLayerAllStories, EveryStoryPlaysToItsClose) {
                 EXPECT_EQ(t.find("%name"), std::string::npos) << t;
                 EXPECT_EQ(t.find('('), std::string::npos) << t;
             }
-            if (!still) EXPECT_TRUE(data->getUnlockEnd(c));
+            if (!still) { EXPECT_TRUE(data->getUnlockEnd(c)); }
             // A still and a first ending both leave the album due (character 4's ending too:
             // its unlock comes after his fields).
             EXPECT_EQ(home->_refreshLevel, 2);

@@ -275,7 +275,7 @@ TEST_F(OpeningSceneTest, ReplayFromTheAlbumSkipsAndKeepsTheName) {
                 continue;
             }
             if (op->getNextPageButton()->isEnabled()) {
-                if (op->getNowPage() == 5) EXPECT_NE(text().find("Ann"), std::string::npos);
+                if (op->getNowPage() == 5) { EXPECT_NE(text().find("Ann"), std::string::npos); }
                 tapPage();
             }
         }

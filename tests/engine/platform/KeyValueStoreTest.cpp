@@ -395,8 +395,9 @@ TEST(KeyValueStore, DamageKeepsEveryRowThatStillReads) {
         const size_t reports = log.count("carried into a new store") + log.count("turned out damaged");
         EXPECT_EQ(reports, 1u) << log.text();
         EXPECT_LE(log.lines().size(), 2u) << log.text();
-        if (log.contains("carried into a new store"))
+        if (log.contains("carried into a new store")) {
             EXPECT_TRUE(log.contains(std::to_string(present) + " entries carried")) << log.text();
+        }
         s.close();
 
         KeyValueStore again;
