@@ -339,6 +339,14 @@ void SdlRenderer::planFillCuts(const DrawList& list) {
                 break;
         }
     }
+    // A fill stores whole 64-byte lines (16 pixels) fastest: a piece beginning or ending inside
+    // one costs more than the pixels it saves, so the hole a cover makes keeps to whole lines
+    // (the fill then draws a little under the cover, which hides it).
+    for (Placed& cover : covers) {
+        const int x0 = (cover.rect.x + 15) / 16 * 16, x1 = (cover.rect.x + cover.rect.w) / 16 * 16;
+        const bool toEdges = cover.rect.x <= 0 && cover.rect.x + cover.rect.w >= _frameW;
+        if (!toEdges) cover.rect = {x0, cover.rect.y, std::max(0, x1 - x0), cover.rect.h};
+    }
     for (const Placed& fill : fills) {
         std::vector<Clip> pieces{fill.rect};
         for (const Placed& cover : covers)
