@@ -10,6 +10,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "StoryToEnd.h"
 #include "chat/TalkLayer.h"
 #include "engine/director/MainQueue.h"
 #include "engine/platform/FileUtils.h"
@@ -22,9 +23,7 @@
 #include "framework/LocaleManager.h"
 #include "game/LayerManager.h"
 #include "story/GameDataManager.h"
-#include "story/MessageManager.h"
 #include "story/StoryHooks.h"
-#include "story/StoryScript.h"
 
 namespace {
 
@@ -119,29 +118,7 @@ struct ChatWorld {
     }
 
     // Plays character c to its end with good answers through the story facade.
-    void finishStory(int c, int maxSteps = 4000) {
-        GameDataManager& gdm = *GameDataManager::getInstance();
-        int mails = 0;
-        for (int i = 0; i < maxSteps && !gdm.isFinish(c); ++i) {
-            app->advanceClock(700);
-            app->advance(0.05f);
-            MessageManager& m = *gdm.messageManagers[c];
-            if (m.isFinished || !m.messageReady || m.isAnswered) continue;
-            switch (StoryScript::messageKind(m.getQScript(-1))) {
-                case StoryScript::MessageKind::Question:
-                    for (int slot = 0; slot < 3; ++slot)
-                        if (m.getChoiceNum() == 1 || m.getChoicePos(slot) == 0) {
-                            gdm.checkAnswer(c, slot);
-                            break;
-                        }
-                    break;
-                case StoryScript::MessageKind::Mail: gdm.readed(c, true, true, mails++); break;
-                case StoryScript::MessageKind::Still: gdm.finishStill(c); break;
-                case StoryScript::MessageKind::Video: gdm.finishVideo(c); break;
-                default: break;
-            }
-        }
-    }
+    void finishStory(int c, int maxSteps = 4000) { answerStoryToEnd(*app, c, maxSteps); }
 };
 
 // Opens character 0's chat again and again, each time with a fresh list build.

@@ -178,7 +178,8 @@ void SdlRenderer::countPixels(const SDL_FPoint* p) {
     if (w > 0 && hh > 0) _pixelsDrawn += static_cast<uint64_t>(std::lround(w * hh));
 }
 
-bool SdlRenderer::drawPixelFill(SDL_Surface* s, const Rect& src, const Vec2 v[4], Color4B color) {
+bool SdlRenderer::pixelFillOf(SDL_Surface* s, const Rect& src, const Vec2 v[4], Color4B color, uint32_t& rgb,
+                              SDL_FPoint* p) const {
     if (!_fastPaths || src.size.width != 1 || src.size.height != 1 || !(color == Color4B(255, 255, 255, 255)))
         return false;
     const int px = static_cast<int>(src.getMinX()), py = static_cast<int>(src.getMinY());
@@ -186,7 +187,6 @@ bool SdlRenderer::drawPixelFill(SDL_Surface* s, const Rect& src, const Vec2 v[4]
     const bool toTarget = !_targetStack.empty();
     const float sx = toTarget ? 1.0f : _scaleX, sy = toTarget ? 1.0f : _scaleY;
     const float h = surfaceHeight();
-    SDL_FPoint p[4];
     for (int i = 0; i < 4; ++i) p[i] = {v[i].x * sx, h - v[i].y * sy};
     // Unrotated and unmirrored: bottom-left below top-left, bottom-right to the right.
     if (p[0].y != p[1].y || p[0].x != p[3].x || p[1].x <= p[0].x || p[3].y >= p[0].y) return false;
@@ -197,17 +197,163 @@ bool SdlRenderer::drawPixelFill(SDL_Surface* s, const Rect& src, const Vec2 v[4]
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     Uint8 r = 0, g = 0, b = 0, a = 0;
     SDL_GetRGBA(pixel, s->format, &r, &g, &b, &a);
-    if (a != 255) return false;
-    // The rectangle the copy path would fill.
-    const float w = p[1].x - p[0].x, hh = p[0].y - p[3].y;
-    const float cx = (p[0].x + p[2].x) * 0.5f, cy = (p[0].y + p[2].y) * 0.5f;
-    const SDL_FRect dst{cx - w * 0.5f, cy - hh * 0.5f, w, hh};
-    countPixels(p);
+    rgb = (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
+    return a == 255;
+}
+
+bool SdlRenderer::drawPixelFill(SDL_Surface* s, const Rect& src, const Vec2 v[4], Color4B color,
+                                const std::vector<Clip>* pieces) {
+    uint32_t rgb = 0;
+    SDL_FPoint p[4];
+    if (!pixelFillOf(s, src, v, color, rgb, p)) return false;
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, r, g, b, 255);
-    SDL_RenderFillRectF(_renderer, &dst);
+    SDL_SetRenderDrawColor(_renderer, (rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff, 255);
+    if (pieces) {
+        for (const Clip& c : *pieces) {
+            const SDL_FPoint q[4] = {{float(c.x), float(c.y + c.h)}, {float(c.x + c.w), float(c.y + c.h)},
+                                     {float(c.x + c.w), float(c.y)}, {float(c.x), float(c.y)}};
+            countPixels(q);
+            const SDL_Rect dst{c.x, c.y, c.w, c.h};
+            SDL_RenderFillRect(_renderer, &dst);
+        }
+    } else {
+        // The rectangle the copy path would fill.
+        const float w = p[1].x - p[0].x, hh = p[0].y - p[3].y;
+        const float cx = (p[0].x + p[2].x) * 0.5f, cy = (p[0].y + p[2].y) * 0.5f;
+        const SDL_FRect dst{cx - w * 0.5f, cy - hh * 0.5f, w, hh};
+        countPixels(p);
+        SDL_RenderFillRectF(_renderer, &dst);
+    }
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     return true;
+}
+
+namespace {
+
+bool whole(float f) { return std::floor(f) == f; }
+
+// What of `pieces` lies outside `cover` (each piece split in at most four); left as it was when
+// that would make more than a few pieces.
+template <class R>
+void cutAway(std::vector<R>& pieces, const R& cover) {
+    std::vector<R> out;
+    for (const R& r : pieces) {
+        const int x0 = std::max(r.x, cover.x), x1 = std::min(r.x + r.w, cover.x + cover.w);
+        const int y0 = std::max(r.y, cover.y), y1 = std::min(r.y + r.h, cover.y + cover.h);
+        if (x0 >= x1 || y0 >= y1) {
+            out.push_back(r);
+            continue;
+        }
+        if (y0 > r.y) out.push_back({r.x, r.y, r.w, y0 - r.y});
+        if (y1 < r.y + r.h) out.push_back({r.x, y1, r.w, r.y + r.h - y1});
+        if (x0 > r.x) out.push_back({r.x, y0, x0 - r.x, y1 - y0});
+        if (x1 < r.x + r.w) out.push_back({x1, y0, r.x + r.w - x1, y1 - y0});
+    }
+    if (out.size() <= 8) pieces = std::move(out);
+}
+
+template <class R>
+R intersect(const R& a, const R& b) {
+    const int x0 = std::max(a.x, b.x), x1 = std::min(a.x + a.w, b.x + b.w);
+    const int y0 = std::max(a.y, b.y), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+}  // namespace
+
+SdlRenderer::Clip SdlRenderer::clipFor(const Rect& r, const Clip* enclosing) const {
+    const bool toTarget = !_targetStack.empty();
+    const float sx = toTarget ? 1.0f : _scaleX, sy = toTarget ? 1.0f : _scaleY;
+    const int x0 = static_cast<int>(std::lround(r.getMinX() * sx));
+    const int x1 = static_cast<int>(std::lround(r.getMaxX() * sx));
+    const int y0 = static_cast<int>(std::lround(surfaceHeight() - r.getMaxY() * sy));
+    const int y1 = static_cast<int>(std::lround(surfaceHeight() - r.getMinY() * sy));
+    Clip c{x0, y0, x1 - x0, y1 - y0};
+    // The list already intersects; pixels may round apart.
+    if (enclosing) c = intersect(c, *enclosing);
+    return c;
+}
+
+void SdlRenderer::planFillCuts(const DrawList& list) {
+    _cuts.clear();
+    if (!_fastPaths) return;
+    // Only the frame's own commands count, and a custom command or a render target in between
+    // (which may move the clip or the surface) parts a fill from what comes after.
+    struct Placed {
+        size_t index;
+        int segment;
+        Clip rect;
+    };
+    std::vector<Placed> fills, covers;
+    std::vector<Clip> clips;
+    int depth = 0, segment = 0;
+    const Clip frame{0, 0, _frameW, _frameH};
+    const auto& commands = list.commands();
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const DrawCommand& cmd = commands[i];
+        switch (cmd.type) {
+            case DrawCommandType::RenderTargetBegin: ++depth; ++segment; break;
+            case DrawCommandType::RenderTargetEnd: depth = std::max(0, depth - 1); ++segment; break;
+            case DrawCommandType::Custom: ++segment; break;
+            case DrawCommandType::ClipPush:
+                if (depth == 0) clips.push_back(clipFor(cmd.clipRect, clips.empty() ? nullptr : &clips.back()));
+                break;
+            case DrawCommandType::ClipPop:
+                if (depth == 0 && !clips.empty()) clips.pop_back();
+                break;
+            case DrawCommandType::TexturedQuad: {
+                SDL_Surface* s = surfaceOf(cmd.texture);
+                if (depth > 0 || cmd.color.a != 255 || !s || s->w <= 0 || s->h <= 0) break;
+                const Clip clip = clips.empty() ? frame : intersect(clips.back(), frame);
+                if (clip.w <= 0 || clip.h <= 0) break;
+                SDL_FPoint p[4];
+                for (int k = 0; k < 4; ++k) p[k] = {cmd.vertices[k].x * _scaleX, _frameH - cmd.vertices[k].y * _scaleY};
+                bool exact = p[0].y == p[1].y && p[0].x == p[3].x && p[1].x > p[0].x && p[3].y < p[0].y;
+                for (int k = 0; exact && k < 4; ++k) exact = whole(p[k].x) && whole(p[k].y);
+                if (!exact) break;
+                const Clip box{int(p[0].x), int(p[3].y), int(p[1].x - p[0].x), int(p[0].y - p[3].y)};
+                uint32_t rgb = 0;
+                SDL_FPoint unused[4];
+                if (pixelFillOf(s, cmd.sourceRect, cmd.vertices, cmd.color, rgb, unused)) {
+                    fills.push_back({i, segment, intersect(box, frame)});
+                    covers.push_back({i, segment, intersect(box, clip)});
+                    break;
+                }
+                // A picture copied one to one hides what is under its opaque pixels.
+                const Rect& src = cmd.sourceRect;
+                if (src.size.width != box.w || src.size.height != box.h || !whole(src.getMinX()) ||
+                    !whole(src.getMinY()) || !cmd.texture->getImage())
+                    break;
+                const Image* image = cmd.texture->getImage();
+                const Rect core = image->isOpaque() ? Rect(0, 0, float(s->w), float(s->h)) : image->opaqueCore();
+                const Clip opaque = intersect(Clip{int(core.getMinX()), int(core.getMinY()), int(core.size.width),
+                                                   int(core.size.height)},
+                                              Clip{int(src.getMinX()), int(src.getMinY()), box.w, box.h});
+                if (opaque.w <= 0 || opaque.h <= 0) break;
+                const Clip shown{box.x + opaque.x - int(src.getMinX()), box.y + opaque.y - int(src.getMinY()), opaque.w,
+                                 opaque.h};
+                covers.push_back({i, segment, intersect(shown, clip)});
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    // A fill stores whole 64-byte lines (16 pixels) fastest: a piece beginning or ending inside
+    // one costs more than the pixels it saves, so the hole a cover makes keeps to whole lines
+    // (the fill then draws a little under the cover, which hides it).
+    for (Placed& cover : covers) {
+        const int x0 = (cover.rect.x + 15) / 16 * 16, x1 = (cover.rect.x + cover.rect.w) / 16 * 16;
+        const bool toEdges = cover.rect.x <= 0 && cover.rect.x + cover.rect.w >= _frameW;
+        if (!toEdges) cover.rect = {x0, cover.rect.y, std::max(0, x1 - x0), cover.rect.h};
+    }
+    for (const Placed& fill : fills) {
+        std::vector<Clip> pieces{fill.rect};
+        for (const Placed& cover : covers)
+            if (cover.index > fill.index && cover.segment == fill.segment && cover.rect.w > 0 && cover.rect.h > 0)
+                cutAway(pieces, cover.rect);
+        if (pieces.size() != 1 || pieces[0].w != fill.rect.w || pieces[0].h != fill.rect.h) _cuts[fill.index] = pieces;
+    }
 }
 
 void SdlRenderer::drawQuad(SDL_Texture* tex, const Vec2 v[4], Color4B color, float u0, float v0, float u1, float v1) {
@@ -314,23 +460,12 @@ void SdlRenderer::run(const DrawList& list, bool clearFrame) {
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     // Depth of clips that cover nothing: everything inside them is skipped.
     int emptyClipDepth = 0;
-    for (const DrawCommand& cmd : list.commands()) {
+    planFillCuts(list);
+    for (size_t index = 0; index < list.commands().size(); ++index) {
+        const DrawCommand& cmd = list.commands()[index];
         switch (cmd.type) {
             case DrawCommandType::ClipPush: {
-                const bool toTarget = !_targetStack.empty();
-                const float sx = toTarget ? 1.0f : _scaleX, sy = toTarget ? 1.0f : _scaleY;
-                const Rect& r = cmd.clipRect;
-                int x0 = static_cast<int>(std::lround(r.getMinX() * sx));
-                int x1 = static_cast<int>(std::lround(r.getMaxX() * sx));
-                int y0 = static_cast<int>(std::lround(surfaceHeight() - r.getMaxY() * sy));
-                int y1 = static_cast<int>(std::lround(surfaceHeight() - r.getMinY() * sy));
-                Clip c{x0, y0, x1 - x0, y1 - y0};
-                if (!_clips.empty()) {  // the list already intersects; pixels may round apart
-                    const Clip& p = _clips.back();
-                    int nx0 = std::max(c.x, p.x), ny0 = std::max(c.y, p.y);
-                    int nx1 = std::min(c.x + c.w, p.x + p.w), ny1 = std::min(c.y + c.h, p.y + p.h);
-                    c = {nx0, ny0, nx1 - nx0, ny1 - ny0};
-                }
+                const Clip c = clipFor(cmd.clipRect, _clips.empty() ? nullptr : &_clips.back());
                 _clips.push_back(c);
                 if (c.w <= 0 || c.h <= 0 || emptyClipDepth > 0) ++emptyClipDepth;
                 clipPushed(cmd.clipRect);
@@ -385,7 +520,8 @@ void SdlRenderer::run(const DrawList& list, bool clearFrame) {
                 SDL_Surface* s = surfaceOf(cmd.texture);
                 if (!t || !s || s->w <= 0 || s->h <= 0) break;
                 const Rect& src = cmd.sourceRect;
-                if (drawPixelFill(s, src, cmd.vertices, cmd.color)) break;
+                const auto cut = _cuts.find(index);
+                if (drawPixelFill(s, src, cmd.vertices, cmd.color, cut == _cuts.end() ? nullptr : &cut->second)) break;
                 float u0 = src.getMinX() / s->w, u1 = src.getMaxX() / s->w;
                 float v0 = src.getMinY() / s->h, v1 = src.getMaxY() / s->h;
                 // A picture without a transparent pixel, drawn at full alpha, covers what is under

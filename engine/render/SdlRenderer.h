@@ -55,6 +55,10 @@ public:
 
 private:
     SdlRenderer() = default;
+    // A rectangle of pixels of the current surface.
+    struct Clip {
+        int x, y, w, h;
+    };
     struct Cached {
         SDL_Texture* texture = nullptr;
         WeakRef<Ref> owner;
@@ -66,8 +70,14 @@ private:
     SDL_Texture* targetTextureFor(OffscreenTarget* target);
     void drawQuad(SDL_Texture* tex, const Vec2 v[4], Color4B color, float u0, float v0, float u1, float v1);
     // A picture of one opaque pixel stretched over an unrotated rectangle, untinted: drawn as
-    // the plain fill it looks like. False when the quad is anything else.
-    bool drawPixelFill(SDL_Surface* picture, const Rect& src, const Vec2 v[4], Color4B color);
+    // the plain fill it looks like (only the parts of it `pieces` names, when given). False when
+    // the quad is anything else.
+    bool drawPixelFill(SDL_Surface* picture, const Rect& src, const Vec2 v[4], Color4B color, const std::vector<Clip>* pieces);
+    // Such a fill's colour and the frame pixels it covers.
+    bool pixelFillOf(SDL_Surface* picture, const Rect& src, const Vec2 v[4], Color4B color, uint32_t& rgb, SDL_FPoint* p) const;
+    // Before a list runs: the fills whose pixels later quads overwrite in part (an opaque
+    // picture drawn one to one, or its opaque core; another fill), with what is left of them.
+    void planFillCuts(const DrawList& list);
     void countPixels(const SDL_FPoint* p);
     void applyClip();
     void sweep();
@@ -82,10 +92,10 @@ private:
     std::unordered_map<const void*, Cached> _textures;
     std::vector<WeakRef<OffscreenTarget>> _targets;
     // Clip stack in pixels of the current surface; empty rect = draw nothing.
-    struct Clip {
-        int x, y, w, h;
-    };
     std::vector<Clip> _clips;
+    Clip clipFor(const Rect& worldRect, const Clip* enclosing) const;
+    // By command index: the parts of a fill still seen (see planFillCuts).
+    std::unordered_map<size_t, std::vector<Clip>> _cuts;
     std::vector<OffscreenTarget*> _targetStack;
     std::vector<std::vector<Clip>> _savedClips;
     uint64_t _pixelsDrawn = 0;

@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -68,6 +70,43 @@ Color4B Image::pixelAt(int x, int y) const {
 
 uint8_t Image::alphaAt(int x, int y) const { return pixelAt(x, y).a; }
 
+Rect Image::opaqueCore() const {
+    if (_coreKnown) return _core;
+    _coreKnown = true;
+    _core = Rect();
+    const int cx = _width / 2, cy = _height / 2;
+    if (!_surface || alphaAt(cx, cy) != 255) return _core;
+    // Each row's run of opaque pixels through the centre column.
+    std::vector<int> left(_height, 0), right(_height, -1);
+    for (int y = 0; y < _height; ++y) {
+        if (alphaAt(cx, y) != 255) continue;
+        int l = cx, r = cx;
+        while (l > 0 && alphaAt(l - 1, y) == 255) --l;
+        while (r + 1 < _width && alphaAt(r + 1, y) == 255) ++r;
+        left[y] = l;
+        right[y] = r;
+    }
+    // Of the row bands through the centre row, the one whose common run spans the most pixels.
+    long best = 0;
+    int upL = left[cy], upR = right[cy];
+    for (int top = cy; top >= 0 && right[top] >= 0; --top) {
+        upL = std::max(upL, left[top]);
+        upR = std::min(upR, right[top]);
+        int l = upL, r = upR;
+        for (int bottom = cy; bottom < _height && right[bottom] >= 0; ++bottom) {
+            l = std::max(l, left[bottom]);
+            r = std::min(r, right[bottom]);
+            const long area = static_cast<long>(r - l + 1) * (bottom - top + 1);
+            if (r >= l && area > best) {
+                best = area;
+                _core = Rect(static_cast<float>(l), static_cast<float>(top), static_cast<float>(r - l + 1),
+                             static_cast<float>(bottom - top + 1));
+            }
+        }
+    }
+    return _core;
+}
+
 bool Image::isOpaque() const {
     if (_opaque < 0) {
         _opaque = _surface ? 1 : 0;
@@ -85,6 +124,7 @@ bool Image::isOpaque() const {
 
 void Image::setPixel(int x, int y, const Color4B& c) {
     _opaque = -1;
+    _coreKnown = false;
     if (!_surface || x < 0 || y < 0 || x >= _width || y >= _height) return;
     auto* row = static_cast<uint8_t*>(_surface->pixels) + static_cast<ptrdiff_t>(y) * _surface->pitch;
     uint8_t* p = row + static_cast<ptrdiff_t>(x) * 4;

@@ -31,6 +31,10 @@ public:
     void setPixel(int x, int y, const Color4B& c);
     // Whether every pixel has full alpha (looked at once, again after a setPixel).
     bool isOpaque() const;
+    // A large rectangle of fully opaque pixels around the centre (rows top to bottom, in pixels;
+    // empty when the centre pixel is not opaque): what the picture hides of what is under it
+    // even where its border is soft. Looked at once, again after a setPixel.
+    Rect opaqueCore() const;
     // Writes a PNG; false on failure.
     bool savePng(const std::string& path) const;
 
@@ -50,6 +54,8 @@ private:
     int _height = 0;
     std::string _filePath;
     mutable int _opaque = -1;  // -1: not looked at yet
+    mutable bool _coreKnown = false;
+    mutable Rect _core;
 };
 
 }  // namespace engine

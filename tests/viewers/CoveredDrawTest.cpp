@@ -1,14 +1,18 @@
 // A full-screen screen at rest hides the home screen under it: the frame leaves out what it
-// covers, a stretched one-pixel picture (the chat's background) is drawn as a plain fill and
-// an opaque picture is copied without blending.
+// covers, a stretched one-pixel picture (the chat's background) is drawn as a plain fill, and
+// only where the opaque pictures drawn after it leave it showing, and an opaque picture is
+// copied without blending.
 // The player must see the very same pixels either way: each screen is drawn with and without
 // both and the two frames are compared pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "ViewerFixture.h"
+#include "app/StoryToEnd.h"
 #include "engine/director/Director.h"
 #include "engine/render/DrawList.h"
 
@@ -19,6 +23,7 @@ protected:
     struct Frame {
         engine::RefPtr<engine::Image> pixels;
         size_t commands = 0;
+        uint64_t pixelsDrawn = 0;
     };
     // The current state drawn once more (the clock does not move between the two pictures).
     Frame draw(bool hiding) {
@@ -29,12 +34,14 @@ protected:
         renderer->setFastPaths(hiding);
         renderer->execute(list);
         renderer->setFastPaths(true);
-        return {engine::RefPtr<engine::Image>(renderer->readFramePixels()), list.size()};
+        return {engine::RefPtr<engine::Image>(renderer->readFramePixels()), list.size(), renderer->pixelsDrawn()};
     }
     // The frame drawn with the skip equals the one without, and the skip left something out.
-    void expectSamePixels(const std::string& what, bool leftOut = true) {
+    // Returns the two frames' pixel counts (shown, full).
+    std::pair<uint64_t, uint64_t> expectSamePixels(const std::string& what, bool leftOut = true) {
         const Frame shown = draw(true), full = draw(false);
-        ASSERT_TRUE(shown.pixels && full.pixels) << what;
+        EXPECT_TRUE(shown.pixels && full.pixels) << what;
+        if (!shown.pixels || !full.pixels) return {0, 0};
         if (leftOut) { EXPECT_LT(shown.commands, full.commands) << what << ": nothing was left out"; }
         int differing = 0, firstX = -1, firstY = -1;
         for (int y = 0; y < full.pixels->getHeight(); ++y)
@@ -48,6 +55,7 @@ protected:
             shown.pixels->savePng("covered_" + what + "_shown.png");
             full.pixels->savePng("covered_" + what + "_full.png");
         }
+        return {shown.pixelsDrawn, full.pixelsDrawn};
     }
     // The same, at every tenth of a second for `seconds` (slides and fades included).
     void expectSamePixelsFor(float seconds, const std::string& what) {
@@ -97,6 +105,21 @@ TEST_F(CoveredDrawTest, AChatSlidingOutShowsTheHomeScreenAgain) {
     expectSamePixels("chat");
     lm->talkLayer()->closeBtnCallback(nullptr, 0);
     expectSamePixelsFor(0.5f, "chat sliding out");
+}
+
+// The chat of a story answered to its end: its background is filled only between the header,
+// the footer and the closing panel drawn over it, and looks the same.
+TEST_F(CoveredDrawTest, AnAnsweredChatLooksTheSameWithItsBackgroundFilledOnlyWhereItShows) {
+    // The home screen, which steps the story in the game, is not stepped here.
+    answerStoryToEnd(*app, 0, 4000, true);
+    ASSERT_TRUE(GameDataManager::getInstance()->isFinish(0)) << GameDataManager::getInstance()->getAnswered(0);
+    lm->showTalkLayer(0);
+    app->advance(1.0f);
+    ASSERT_TRUE(lm->isTalkLayer());
+    const auto [shown, full] = expectSamePixels("answered chat");
+    // At most half of the frame drawn twice over.
+    EXPECT_LE(shown, 640u * 960u * 3 / 2);
+    EXPECT_LT(shown, full);
 }
 
 // While a screen slides in it covers only part of the view: nothing is left out.

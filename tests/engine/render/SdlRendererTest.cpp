@@ -304,3 +304,73 @@ TEST_F(PixelTest, TexturesGoWithTheirPictures) {
 }
 
 }  // namespace
+
+namespace {
+
+// A w x h picture of colour c with a `border` pixels wide transparent frame.
+Sprite* framedSprite(int w, int h, int border, Color4B c) {
+    Image* img = Image::create(w, h);
+    for (int y = border; y < h - border; ++y)
+        for (int x = border; x < w - border; ++x) img->setPixel(x, y, c);
+    return Sprite::createWithTexture(Texture::create(img));
+}
+
+Node* placed(Node* n, float x, float y) {
+    n->setAnchorPoint(Vec2(0, 0));
+    n->setPosition(x, y);
+    return n;
+}
+
+}  // namespace
+
+// A stretched one-pixel picture is filled only where later pictures leave it showing: the
+// frame must come out the same as when it is drawn whole, and fewer pixels are drawn exactly
+// when something opaque lands on whole pixels over it.
+TEST_F(PixelTest, AFillLeavesOutWhatLaterOpaquePicturesHideAndLooksTheSame) {
+    static const Color4B kHalfRed(255, 0, 0, 128);
+    struct Case {
+        const char* what;
+        std::function<Node*()> cover;
+        bool fewer;
+    };
+    const std::vector<Case> cases = {
+        {"a full-width band at the top", [] { return placed(solidSprite(640, 100, kRed), 0, 830); }, true},
+        {"a picture in the middle", [] { return placed(solidSprite(200, 100, kRed), 220, 400); }, true},
+        {"a picture with a soft border", [] { return placed(framedSprite(120, 80, 3, kGreen), 50, 50); }, true},
+        {"a picture off the pixel grid", [] { return placed(solidSprite(200, 100, kRed), 220.5f, 400); }, false},
+        {"a see-through picture", [] { return placed(solidSprite(200, 100, kHalfRed), 220, 400); }, false},
+        {"a picture half inside a clip",
+         [] {
+             LayerColor* stencil = LayerColor::create(kBlack, 100, 100);
+             ClippingNode* clip = ClippingNode::create(stencil);
+             clip->setPosition(300, 300);
+             clip->addChild(placed(solidSprite(300, 300, kRed), -150, -150));
+             return static_cast<Node*>(clip);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        scene->removeAllChildren();
+        // Short of the whole view, so the list keeps what is under it.
+        Node* backdrop = placed(solidSprite(1, 1, kBlue), 0, 30);
+        backdrop->setScale(640, 900);
+        scene->addChild(backdrop);
+        scene->addChild(c.cover());
+        RefPtr<Image> cut(frame());
+        const uint64_t cutPixels = renderer->pixelsDrawn();
+        renderer->setFastPaths(false);
+        RefPtr<Image> whole(frame());
+        const uint64_t wholePixels = renderer->pixelsDrawn();
+        renderer->setFastPaths(true);
+        ASSERT_TRUE(cut && whole) << c.what;
+        int differing = 0;
+        for (int y = 0; y < 960; ++y)
+            for (int x = 0; x < 640; ++x) differing += !(cut->pixelAt(x, y) == whole->pixelAt(x, y));
+        EXPECT_EQ(differing, 0) << c.what;
+        if (c.fewer) {
+            EXPECT_LT(cutPixels, wholePixels) << c.what;
+        } else {
+            EXPECT_EQ(cutPixels, wholePixels) << c.what;
+        }
+    }
+}
