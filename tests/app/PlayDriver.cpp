@@ -110,13 +110,6 @@ std::string shortText(const std::string& t) {
     return "\"" + s + "\"";
 }
 
-engine::Rect intersection(const engine::Rect& a, const engine::Rect& b) {
-    const float x0 = std::max(a.getMinX(), b.getMinX()), x1 = std::min(a.getMaxX(), b.getMaxX());
-    const float y0 = std::max(a.getMinY(), b.getMinY()), y1 = std::min(a.getMaxY(), b.getMaxY());
-    if (x1 <= x0 || y1 <= y0) return engine::Rect();
-    return engine::Rect(x0, y0, x1 - x0, y1 - y0);
-}
-
 float area(const engine::Rect& r) { return r.size.width * r.size.height; }
 
 // The laid-out text of a label in world space, and whether it fits its own box.
@@ -159,7 +152,7 @@ engine::Rect labelInk(engine::Label* label, std::vector<std::string>& problems) 
 }
 
 bool fullScreen(const engine::Rect& r, const engine::Rect& screen) {
-    return area(intersection(r, screen)) >= 0.9f * area(screen);
+    return area(r.intersection(screen)) >= 0.9f * area(screen);
 }
 
 void collectLayout(engine::Node* n, const engine::Rect& screen, engine::Rect clip, bool clipped, bool moving,
@@ -175,21 +168,21 @@ void collectLayout(engine::Node* n, const engine::Rect& screen, engine::Rect cli
                 std::vector<std::string> own;
                 const engine::Rect ink = labelInk(label, own);
                 // A text scrolled out of its list, or wholly off the screen, is not on view.
-                if (area(intersection(ink, clipped ? intersection(clip, screen) : screen)) > 0) {
+                if (area(ink.intersection(clipped ? clip.intersection(screen) : screen)) > 0) {
                     problems.insert(problems.end(), own.begin(), own.end());
                     texts.push_back({n, ink, clip, clipped, moving, order});
                 }
             }
         } else if (!n->describePicture().empty() || dynamic_cast<engine::LayerColor*>(n)) {
             const engine::Rect box = engine::worldBox(n);
-            if (area(intersection(box, clipped ? clip : screen)) > 0) covers.push_back({n, order});
+            if (area(box.intersection(clipped ? clip : screen)) > 0) covers.push_back({n, order});
         }
     }
     if (auto* view = dynamic_cast<engine::ui::ScrollView*>(n)) {
-        clip = clipped ? intersection(clip, engine::viewArea(view)) : engine::viewArea(view);
+        clip = clipped ? clip.intersection(engine::viewArea(view)) : engine::viewArea(view);
         clipped = true;
     } else if (dynamic_cast<engine::ClippingNode*>(n)) {
-        clip = clipped ? intersection(clip, engine::worldBox(n)) : engine::worldBox(n);
+        clip = clipped ? clip.intersection(engine::worldBox(n)) : engine::worldBox(n);
         clipped = true;
     }
     for (engine::Node* c : n->getDrawnChildren())
@@ -228,7 +221,7 @@ void checkPanels(const std::vector<Cover>& covers, const engine::Rect& screen, s
             if (label && label->isVisible() && !label->getString().empty()) {
                 std::vector<std::string> ignored;
                 const engine::Rect ink = labelInk(label, ignored);
-                if (area(ink) > 0 && area(intersection(ink, pb)) < area(ink) - 1)
+                if (area(ink) > 0 && area(ink.intersection(pb)) < area(ink) - 1)
                     problems.push_back("text at " + where(ink) + " runs out of its panel at " + where(pb) + ": " +
                                        shortText(label->getString()));
                 continue;
@@ -237,7 +230,7 @@ void checkPanels(const std::vector<Cover>& covers, const engine::Rect& screen, s
             const engine::Rect b = engine::worldBox(k);
             if (fullScreen(b, screen) || area(b) <= 0) continue;
             const bool centreIn = pb.containsPoint(engine::Vec2(b.getMidX(), b.getMidY()));
-            if (!centreIn || area(intersection(b, pb)) < 0.75f * area(b))
+            if (!centreIn || area(b.intersection(pb)) < 0.75f * area(b))
                 problems.push_back("button " + k->describePicture() + " at " + where(b) + " outside its panel " +
                                    panel->describePicture() + " at " + where(pb));
         }
@@ -288,16 +281,16 @@ std::vector<std::string> layoutProblems(engine::Node* root) {
             const TextBox& a = texts[i];
             const TextBox& b = texts[j];
             if (isAncestor(a.node, b.node) || isAncestor(b.node, a.node)) continue;
-            engine::Rect ia = a.clipped ? intersection(a.ink, a.clip) : a.ink;
-            engine::Rect ib = b.clipped ? intersection(b.ink, b.clip) : b.ink;
-            const engine::Rect both = intersection(ia, ib);
+            engine::Rect ia = a.clipped ? a.ink.intersection(a.clip) : a.ink;
+            engine::Rect ib = b.clipped ? b.ink.intersection(b.clip) : b.ink;
+            const engine::Rect both = ia.intersection(ib);
             if (both.size.width <= 2 || both.size.height <= 2) continue;
             // A picture drawn between the two over where they meet hides the lower one.
             const size_t lo = std::min(a.order, b.order), hi = std::max(a.order, b.order);
             if (std::any_of(covers.begin(), covers.end(), [&](const Cover& c) {
                     if (c.order <= lo || c.order >= hi) return false;
                     const engine::Rect cb = engine::worldBox(c.node);
-                    return area(intersection(cb, both)) >= 0.9f * area(both);
+                    return area(cb.intersection(both)) >= 0.9f * area(both);
                 }))
                 continue;
             problems.push_back("texts overlap at " + where(both) + ": " + shortText(a.node->describeText()) + " and " +
