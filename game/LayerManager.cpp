@@ -276,10 +276,11 @@ void LayerManager::setupReview(int step) {
     // The answer buttons stand on one row inside the panel's lower edge, the question above
     // them.
     constexpr float kInset = 24;
-    float rowTop = pp.y - ps.height * 0.5f + kInset;
+    const float rowBottom = pp.y - ps.height * 0.5f + kInset;
+    float rowTop = rowBottom;
     auto answerRowY = [&](float buttonHeight) {
-        rowTop = std::max(rowTop, pp.y - ps.height * 0.5f + kInset + buttonHeight);
-        return pp.y - ps.height * 0.5f + kInset + buttonHeight * 0.5f;
+        rowTop = std::max(rowTop, rowBottom + buttonHeight);
+        return rowBottom + buttonHeight * 0.5f;
     };
     const std::string lang = game_widgets::languageFolder();
     if (step == 0) {
