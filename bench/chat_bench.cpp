@@ -3,7 +3,10 @@
 // arriving (logic and draw-list building). Run by hand on a release build.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 
 #include <rapidjson/document.h>
@@ -24,6 +27,9 @@
 #include "game/LayerManager.h"
 #include "story/GameDataManager.h"
 #include "story/StoryHooks.h"
+
+// Every allocation of the program is counted, so that an opening can report how many it makes.
+std::atomic<long> gAllocations{0};
 
 namespace {
 
@@ -122,12 +128,24 @@ struct ChatWorld {
 };
 
 // Opens character 0's chat again and again, each time with a fresh list build.
+// "allocs" is the number of allocations an opening makes, its old rows' teardown included.
+// One opening and the end of its frame (kept out of line, so that a profiler can be told to
+// look at the timed openings only).
+[[gnu::noinline]] void openOnce(TalkLayer* talk) {
+    talk->init(0);
+    benchmark::DoNotOptimize(talk->getCachedListHeight());
+    engine::drainPool();  // the old rows go at the end of the frame
+}
+
+// The first opening (pictures decoded, layouts made) is left out of the timing: a player opens
+// a chat many times in a session.
 void timeOpenings(benchmark::State& state, TalkLayer* talk) {
-    for (auto _ : state) {
-        talk->init(0);
-        benchmark::DoNotOptimize(talk->getCachedListHeight());
-        engine::drainPool();  // the old rows go at the end of the frame
-    }
+    talk->init(0);
+    engine::drainPool();
+    const long before = gAllocations.load(std::memory_order_relaxed);
+    for (auto _ : state) openOnce(talk);
+    state.counters["allocs"] = benchmark::Counter(
+        static_cast<double>(gAllocations.load(std::memory_order_relaxed) - before), benchmark::Counter::kAvgIterations);
 }
 
 void BM_OpenAnsweredChat(benchmark::State& state) {
@@ -178,3 +196,11 @@ BENCHMARK(BM_IdleFrameWithChatOpen)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();
+
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
