@@ -75,6 +75,11 @@ public:
     // choice (the key text when absent).
     std::string getChoiceScript(int slot);
     std::string getAScript(int k);
+    // getQScript and getAScript without the copy: views into the text table (of the end key
+    // past the end), valid until the table is replaced (a reload, a change of language). A list
+    // build may keep them while it runs; nothing should keep them longer.
+    std::string_view getQScriptView(int k) { return rawQ(k); }
+    std::string_view getAScriptView(int k) { return answerScript(k); }
     // Line `line` of mail `mail` as it ships ("%name" left in; the key text past the end).
     // Whether a line is a reply line is read from this text, never from the shown one.
     std::string getMScript(int line, int mail);
