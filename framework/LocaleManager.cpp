@@ -37,20 +37,23 @@ int languageRow(int code) {
     }
 }
 
-const rapidjson::Value* findMember(const rapidjson::Document* table, const std::string& key) {
-    if (!table || !table->IsObject()) return nullptr;
-    // Members are searched in file order, so a name given twice finds its first occurrence.
-    for (auto it = table->MemberBegin(); it != table->MemberEnd(); ++it) {
-        const rapidjson::Value& name = it->name;
-        if (name.GetStringLength() == key.size() &&
-            key.compare(0, key.size(), name.GetString(), name.GetStringLength()) == 0) {
-            return &it->value;
-        }
+// The text at `path` (n indices) inside nested arrays; null when the path is empty, leaves the
+// arrays or ends on anything but a text.
+const rapidjson::Value* stringAt(const rapidjson::Value& value, const int* path, size_t n) {
+    if (n == 0) return nullptr;
+    const rapidjson::Value* cur = &value;
+    for (size_t depth = 0; depth < n; ++depth) {
+        if (!cur->IsArray()) return nullptr;
+        const int i = path[depth];
+        if (i < 0 || static_cast<rapidjson::SizeType>(i) >= cur->Size()) return nullptr;
+        cur = &(*cur)[static_cast<rapidjson::SizeType>(i)];
     }
-    return nullptr;
+    return cur->IsString() ? cur : nullptr;
 }
 
-std::string textOf(const rapidjson::Value& v) { return std::string(v.GetString(), v.GetStringLength()); }
+std::string_view viewOf(const rapidjson::Value& v) { return std::string_view(v.GetString(), v.GetStringLength()); }
+
+std::string textOf(const rapidjson::Value& v) { return std::string(viewOf(v)); }
 
 }  // namespace
 
@@ -72,7 +75,30 @@ void LocaleManager::reload() {
         // Taken unchanged: an unknown stored code loads the English file.
         _language = stored;
     }
-    _table = loadDocument(_language);
+    setTable(loadDocument(_language));
+}
+
+void LocaleManager::setTable(std::unique_ptr<rapidjson::Document> table) {
+    _members.clear();
+    _table = std::move(table);
+    if (!_table || !_table->IsObject()) return;
+    _members.reserve(_table->MemberCount());
+    for (auto it = _table->MemberBegin(); it != _table->MemberEnd(); ++it) {
+        // emplace keeps the entry already there: a name given twice finds its first occurrence.
+        _members.emplace(viewOf(it->name), &it->value);
+    }
+}
+
+const rapidjson::Value* LocaleManager::findMember(std::string_view key) const {
+    const auto it = _members.find(key);
+    return it == _members.end() ? nullptr : it->second;
+}
+
+const rapidjson::Value* LocaleManager::textAt(std::string_view key, const int* path, size_t n) const {
+    const rapidjson::Value* v = findMember(key);
+    if (!v) return nullptr;
+    if (v->IsString()) return v;
+    return v->IsArray() ? stringAt(*v, path, n) : nullptr;
 }
 
 std::unique_ptr<rapidjson::Document> LocaleManager::parseTable(const std::string& text, std::string* problem) {
@@ -112,7 +138,7 @@ std::unique_ptr<rapidjson::Document> LocaleManager::loadDocument(int code) {
 
 void LocaleManager::useLanguage(int code) {
     _language = code;
-    _table = loadDocument(code);
+    setTable(loadDocument(code));
 }
 
 std::string LocaleManager::fallback(const std::string& key, const std::string& defaultValue) const {
@@ -120,36 +146,37 @@ std::string LocaleManager::fallback(const std::string& key, const std::string& d
 }
 
 std::string LocaleManager::getString(const std::string& key, const std::string& defaultValue) {
-    const rapidjson::Value* v = findMember(_table.get(), key);
+    const rapidjson::Value* v = findMember(key);
     if (v && v->IsString()) return textOf(*v);
     return fallback(key, defaultValue);
 }
 
 std::string LocaleManager::getString(const std::string& key, const std::vector<int>& path,
                                      const std::string& defaultValue) {
-    const rapidjson::Value* v = findMember(_table.get(), key);
-    if (!v) return fallback(key, defaultValue);
-    if (v->IsString()) return textOf(*v);
-    if (v->IsArray()) return getStringFromArray(*v, path, fallback(key, defaultValue));
-    return fallback(key, defaultValue);
+    const rapidjson::Value* v = textAt(key, path.data(), path.size());
+    return v ? textOf(*v) : fallback(key, defaultValue);
+}
+
+std::string LocaleManager::getString(const std::string& key, std::initializer_list<int> path,
+                                     const std::string& defaultValue) {
+    const rapidjson::Value* v = textAt(key, path.begin(), path.size());
+    return v ? textOf(*v) : fallback(key, defaultValue);
+}
+
+std::string_view LocaleManager::textView(const std::string& key, std::initializer_list<int> path) {
+    const rapidjson::Value* v = textAt(key, path.begin(), path.size());
+    return v ? viewOf(*v) : std::string_view(key);
 }
 
 std::string LocaleManager::getStringFromArray(const rapidjson::Value& value,
                                               const std::vector<int>& path,
                                               const std::string& fallbackText) {
-    if (path.empty()) return fallbackText;
-    const rapidjson::Value* cur = &value;
-    for (size_t depth = 0; depth < path.size(); ++depth) {
-        if (!cur->IsArray()) return fallbackText;
-        const int i = path[depth];
-        if (i < 0 || static_cast<rapidjson::SizeType>(i) >= cur->Size()) return fallbackText;
-        cur = &(*cur)[static_cast<rapidjson::SizeType>(i)];
-    }
-    return cur->IsString() ? textOf(*cur) : fallbackText;
+    const rapidjson::Value* v = stringAt(value, path.data(), path.size());
+    return v ? textOf(*v) : fallbackText;
 }
 
 int LocaleManager::getStringArraySize(const std::string& key) {
-    const rapidjson::Value* v = findMember(_table.get(), key);
+    const rapidjson::Value* v = findMember(key);
     if (!v || !v->IsArray()) return 0;
     return static_cast<int>(v->Size());
 }
@@ -192,14 +219,14 @@ std::string LocaleManager::getRegionString() {
 }
 
 engine::Sprite* LocaleManager::getSprite(const std::string& key, bool fromFrameCache) {
-    const rapidjson::Value* v = findMember(_table.get(), key);
+    const rapidjson::Value* v = findMember(key);
     if (!v || !v->IsString()) return nullptr;
     const std::string name = textOf(*v);
     return fromFrameCache ? engine::Sprite::createWithSpriteFrameName(name) : engine::Sprite::create(name);
 }
 
 engine::SpriteFrame* LocaleManager::getSpriteFrame(const std::string& key, bool fromFrameCache) {
-    const rapidjson::Value* v = findMember(_table.get(), key);
+    const rapidjson::Value* v = findMember(key);
     if (!v || !v->IsString()) return nullptr;
     const std::string name = textOf(*v);
     return fromFrameCache ? engine::SpriteFrameCache::getInstance().getSpriteFrameByName(name)

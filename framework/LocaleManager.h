@@ -2,8 +2,11 @@
 // The string table of the current language: one JSON document per language under "locale/".
 // Plain texts are looked up by name, script lines by a path of indices into nested arrays. A
 // lookup that misses gives its default, or the key itself when the default is empty.
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <rapidjson/document.h>
@@ -26,6 +29,13 @@ public:
     std::string getString(const std::string& key, const std::string& defaultValue = std::string());
     std::string getString(const std::string& key, const std::vector<int>& path,
                           const std::string& defaultValue);
+    // The same for a path written in place ({character, k}): no vector is made for it.
+    std::string getString(const std::string& key, std::initializer_list<int> path,
+                          const std::string& defaultValue);
+    // What getString (key, path, "") gives, as a view: into the loaded table, or of `key` itself
+    // on a miss (so `key` must outlive the view). A view into the table lasts until the table is
+    // replaced (reload, a change of language): read it at once, never keep it.
+    std::string_view textView(const std::string& key, std::initializer_list<int> path);
     std::string getStringFromArray(const rapidjson::Value& value, const std::vector<int>& path,
                                    const std::string& fallback);
     // Length of the top-level array under `key`; 0 when absent or not an array.
@@ -62,10 +72,18 @@ private:
     LocaleManager();
     void useLanguage(int code);
     std::string fallback(const std::string& key, const std::string& defaultValue) const;
+    // Every table is installed here, so that the index always describes the table in use.
+    void setTable(std::unique_ptr<rapidjson::Document> table);
+    const rapidjson::Value* findMember(std::string_view key) const;
+    // The text under `key` down `path` (n indices), or null when there is none.
+    const rapidjson::Value* textAt(std::string_view key, const int* path, size_t n) const;
 
     bool _specified = false;
     int _language = kEnglish;
     std::unique_ptr<rapidjson::Document> _table;
+    // The table's top-level members by name (the first of a name given twice), viewing the names
+    // held by the table: a chat list looks texts up for every row.
+    std::unordered_map<std::string_view, const rapidjson::Value*> _members;
 };
 
 // getString (key, default) on the single instance.

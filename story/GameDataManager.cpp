@@ -170,6 +170,8 @@ std::string GameDataManager::getA(int c, int k, bool stamp) {
 std::string GameDataManager::getQScript(int c, int k) { auto* m = at(c); return m ? m->getQScript(k) : std::string(); }
 std::string GameDataManager::getChoiceScript(int c, int slot) { auto* m = at(c); return m ? m->getChoiceScript(slot) : std::string(); }
 std::string GameDataManager::getAScript(int c, int k) { auto* m = at(c); return m ? m->getAScript(k) : std::string(); }
+std::string_view GameDataManager::getQScriptView(int c, int k) { auto* m = at(c); return m ? m->getQScriptView(k) : std::string_view(); }
+std::string_view GameDataManager::getAScriptView(int c, int k) { auto* m = at(c); return m ? m->getAScriptView(k) : std::string_view(); }
 std::string GameDataManager::getOnlyChoice(int c) { auto* m = at(c); return m ? m->getOnlyChoice() : std::string(); }
 std::string GameDataManager::getLogu(int c, int k) { auto* m = at(c); return m ? m->getLogu(k) : std::string(); }
 std::string GameDataManager::getMail(int c, int line, int mail) { auto* m = at(c); return m ? m->getM(line, mail) : std::string(); }

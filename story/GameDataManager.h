@@ -5,6 +5,7 @@
 // profile texts, merges the per-character redraw requests and keeps the player-wide values.
 // Character indices are 0 to 9.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "story/AnswerResult.h"
@@ -79,6 +80,10 @@ public:
     std::string getQScript(int character, int k);
     std::string getChoiceScript(int character, int slot);
     std::string getAScript(int character, int k);
+    // The same two texts as views, for a list build that reads every row: see
+    // MessageManager::getQScriptView. Empty for an index outside 0 to 9.
+    std::string_view getQScriptView(int character, int k);
+    std::string_view getAScriptView(int character, int k);
     std::string getOnlyChoice(int character);
     std::string getLogu(int character, int k);
     std::string getMail(int character, int line, int mail);

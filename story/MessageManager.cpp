@@ -1,6 +1,7 @@
 #include "story/MessageManager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 
@@ -87,6 +88,10 @@ void MessageManager::init(int character, const std::string& set) {
     _kUnlockEnd = key("UNLOCK_END_%02d", c);
     _kIconInUse = key("ICON_IN_USE_%02d", c);
     _kFirstPlayTime = key("FirstPlayTime_%s", _playerLetter.c_str());
+    _kAnswerOf = key("answer_%s_%d_", d, c);
+    _kQuestionTimeOf = key("QusetionTime_%s_%d_", d, c);
+    _kAnswerTimeOf = key("anwserTime_%s_%d_", d, c);
+    _kMailReadedOf = key("Mail_Readed_%s_%d_", d, c);
 
     reloadName();
     showReadLabel = false;
@@ -112,12 +117,12 @@ void MessageManager::init(int character, const std::string& set) {
     // The answer lists consumed so far: one per message closed by an answer.
     newestAnswer = 0;
     for (int k = 0; k < answeredCount; ++k) {
-        const std::string text = rawQ(k);
+        const std::string_view text = rawQ(k);
         if (isEndOfQ(text)) break;  // a count past the script's end
         if (StoryScript::isAnsweredMessage(text)) ++newestAnswer;
     }
 
-    const std::string current = rawQ(-1);
+    const std::string current(rawQ(-1));
     isAuto = StoryScript::hasMarker(current) && StoryScript::firstMarker(current) == "auto";
     shiftAnswer();
     isDoubleTime = false;
@@ -125,7 +130,7 @@ void MessageManager::init(int character, const std::string& set) {
     isFinished = false;
 
     if (isEndOfQ(current) || motion < 1) ending();
-    if (isEndOfA(rawA(newestAnswer, s.loadData(key("answer_%s_%d_%d", d, c, newestAnswer), 0, true))) &&
+    if (isEndOfA(rawA(newestAnswer, s.loadData(numberedKey(_kAnswerOf, newestAnswer), 0, true))) &&
         motion <= 79)
         ending();
 
@@ -163,7 +168,7 @@ void MessageManager::retry() {
     // never close when it arrives again.
     const int mails = std::max(5, scriptMailCount());
     for (int m = 0; m < mails; ++m)
-        s.saveData(key("Mail_Readed_%s_%d_%d", dataSet.c_str(), characterIndex, m), false, true);
+        s.saveData(numberedKey(_kMailReadedOf, m), false, true);
     s.saveData(_kEndingRead, false, true);
     s.saveData(_kStillRead, false, true);
     s.saveData(_kVideoWatched, false, true);
@@ -236,7 +241,7 @@ void MessageManager::lockProcess() {
     DataManager& s = store();
     s.saveData(_kUnlock, true, true);
     isUnlocked = true;
-    if (rawQ(0).find("unlockPic") != std::string::npos && getUnlockNum() == 0) setPictureLevel(1);
+    if (rawQ(0).find("unlockPic") != std::string_view::npos && getUnlockNum() == 0) setPictureLevel(1);
     s.saveData(_kBadge, false, true);
     readedTime = -1;
     refreshCode = 3;
@@ -253,7 +258,7 @@ void MessageManager::newMessage() {
     }
     const long long t = useNow ? nowEpoch() : StoryScript::leadingInt(base) + wait;
     s.saveData(_kLastAnswerTime, std::to_string(t), true);
-    s.saveData(key("QusetionTime_%s_%d_%d", dataSet.c_str(), characterIndex, answeredCount),
+    s.saveData(numberedKey(_kQuestionTimeOf, answeredCount),
                stampOf(t), true);
     isAnswered = false;
     messageReady = true;
@@ -273,7 +278,7 @@ void MessageManager::endOneMessage() {
     DataManager& s = store();
     if (getShowNotAnswerBatch()) s.saveData(_kBadge, false, true);
     const long long now = nowEpoch();
-    s.saveData(key("anwserTime_%s_%d_%d", dataSet.c_str(), characterIndex, newestAnswer),
+    s.saveData(numberedKey(_kAnswerTimeOf, newestAnswer),
                stampOf(now), true);
     ++answeredCount;
     s.saveData(_kAnswered, answeredCount, true);
@@ -341,13 +346,13 @@ int MessageManager::readed(bool mark, bool isMail, int mailNum) {
     DataManager::Transaction oneCommit;
     const int unread = s.loadData(_kReaded, 0, true);
     if (isMail) {
-        const std::string mailKey = key("Mail_Readed_%s_%d_%d", dataSet.c_str(), characterIndex, mailNum);
+        const std::string mailKey = numberedKey(_kMailReadedOf, mailNum);
         const bool wasRead = s.loadData(mailKey, false, true);
         if (!mark || wasRead) return wasRead ? 1 : 0;
         // Only the mail that is open closes its message; reading it again, or reading another
         // mail while something else is open, closes nothing.
         const int current = mailsBefore(answeredCount);
-        const std::string text = rawQ(-1);
+        const std::string text(rawQ(-1));
         if (isMessageOpen() && StoryScript::messageKind(text) == StoryScript::MessageKind::Mail &&
             mailNum == current) {
             s.saveData(mailKey, true, true);
@@ -385,7 +390,7 @@ AnswerResult MessageManager::playerAnswer(int slot) {
     DataManager::Transaction oneCommit;
     s.saveData(_kBadge, false, true);
     readedTime = -1;
-    const std::string answerKey = key("answer_%s_%d_%d", dataSet.c_str(), characterIndex, newestAnswer);
+    const std::string answerKey = numberedKey(_kAnswerOf, newestAnswer);
 
     // A one-choice question always takes the single-choice path, whether or not the chat
     // screen asked for its text first (the automatic answer never does).
@@ -397,8 +402,7 @@ AnswerResult MessageManager::playerAnswer(int slot) {
         endOneMessage();
         ++newestAnswer;
         // The rule init applies at the next start, applied now.
-        if (isEndOfA(rawA(newestAnswer, s.loadData(key("answer_%s_%d_%d", dataSet.c_str(),
-                                                          characterIndex, newestAnswer),
+        if (isEndOfA(rawA(newestAnswer, s.loadData(numberedKey(_kAnswerOf, newestAnswer),
                                                       0, true))) &&
             motion < 80)
             ending();
@@ -410,7 +414,7 @@ AnswerResult MessageManager::playerAnswer(int slot) {
     static const int kChange[3] = {20, -30, 10};
     motion = clampMotion(motion + kChange[j]);
 
-    const std::string choice = rawA(newestAnswer, j);
+    const std::string choice(rawA(newestAnswer, j));
     const bool present = !isEndOfA(choice);
     if (present && StoryScript::hasMarker(choice)) {
         const std::string_view marker = StoryScript::firstMarker(choice);
@@ -423,7 +427,7 @@ AnswerResult MessageManager::playerAnswer(int slot) {
     endOneMessage();
     ++newestAnswer;
 
-    const int stored = s.loadData(key("answer_%s_%d_%d", dataSet.c_str(), characterIndex, newestAnswer), 0, true);
+    const int stored = s.loadData(numberedKey(_kAnswerOf, newestAnswer), 0, true);
     if (isEndOfA(rawA(newestAnswer, stored)) && motion < 80) {
         ending();
         return AnswerResult::applied(j != 1);
@@ -485,12 +489,12 @@ int MessageManager::getChoicePos(int slot) const {
 // ------------------------------------------------------------------------------------------
 // Script readers
 
-std::string MessageManager::rawQ(int k) {
-    return texts().getString(_keyQ, {characterIndex, k < 0 ? answeredCount : k}, "");
+std::string_view MessageManager::rawQ(int k) {
+    return texts().textView(_keyQ, {characterIndex, k < 0 ? answeredCount : k});
 }
 
-std::string MessageManager::rawA(int list, int choice) {
-    return texts().getString(_keyA, {characterIndex, list, choice}, "");
+std::string_view MessageManager::rawA(int list, int choice) {
+    return texts().textView(_keyA, {characterIndex, list, choice});
 }
 
 void MessageManager::reloadName() {
@@ -499,33 +503,35 @@ void MessageManager::reloadName() {
     _nameRead = true;
 }
 
-std::string MessageManager::withName(const std::string& raw) {
+std::string MessageManager::withName(std::string_view raw) {
     reloadName();
-    return replace(raw, std::string(StoryScript::kNamePlaceholder), myName);
+    return StoryScript::fillName(raw, myName);
 }
 
-std::string MessageManager::getQScript(int k) { return rawQ(k); }
+std::string MessageManager::getQScript(int k) { return std::string(rawQ(k)); }
 
 std::string MessageManager::getChoiceScript(int slot) {
     if (slot < 0 || slot > 2) return std::string();
-    const std::string raw = rawA(newestAnswer, choicePos[slot]);
-    return isEndOfA(raw) ? std::string() : raw;
+    const std::string_view raw = rawA(newestAnswer, choicePos[slot]);
+    return isEndOfA(raw) ? std::string() : std::string(raw);
 }
 
-std::string MessageManager::getAScript(int k) {
+std::string MessageManager::getAScript(int k) { return std::string(answerScript(k)); }
+
+std::string_view MessageManager::answerScript(int k) {
     const int list = k < 0 ? newestAnswer : k;
-    return rawA(list, store().loadData(key("answer_%s_%d_%d", dataSet.c_str(), characterIndex, list), 0, true));
+    return rawA(list, store().loadData(numberedKey(_kAnswerOf, list), 0, true));
 }
 
 std::string MessageManager::getQ(int k) {
-    const std::string raw = rawQ(k);
-    if (isEndOfQ(raw)) return raw;
+    const std::string_view raw = rawQ(k);
+    if (isEndOfQ(raw)) return std::string(raw);
     return withName(raw);
 }
 
 std::string MessageManager::getA(int k) {
-    const std::string raw = getAScript(k);
-    if (isEndOfA(raw)) return raw;
+    const std::string_view raw = answerScript(k);
+    if (isEndOfA(raw)) return std::string(raw);
     return withName(raw);
 }
 
@@ -546,24 +552,24 @@ std::string MessageManager::replace(const std::string& text, const std::string& 
 }
 
 std::string MessageManager::getLogu(int k) {
-    const std::string raw = texts().getString(_keyLogu, {characterIndex, k}, "");
+    const std::string_view raw = texts().textView(_keyLogu, {characterIndex, k});
     reloadName();
     // The name is an argument, never part of the format.
     return engine::formatPercentS(raw, myName);
 }
 
 std::string MessageManager::getQTime(int k) {
-    return store().loadData(key("QusetionTime_%s_%d_%d", dataSet.c_str(), characterIndex, k), kNoStamp, true);
+    return store().loadData(numberedKey(_kQuestionTimeOf, k), kNoStamp, true);
 }
 
 std::string MessageManager::getATime(int k) {
-    return store().loadData(key("anwserTime_%s_%d_%d", dataSet.c_str(), characterIndex, k), kNoStamp, true);
+    return store().loadData(numberedKey(_kAnswerTimeOf, k), kNoStamp, true);
 }
 
 std::string MessageManager::getOnlyChoice() {
     isOnlyChoice = true;
-    const std::string raw = rawA(newestAnswer, 0);
-    if (isEndOfA(raw)) return raw;
+    const std::string_view raw = rawA(newestAnswer, 0);
+    if (isEndOfA(raw)) return std::string(raw);
     return withName(raw);
 }
 
@@ -586,7 +592,7 @@ int MessageManager::getMailSize(int mail) {
 std::string MessageManager::getMailFd(int m) {
     int seen = 0;
     for (int k = 0; k <= answeredCount; ++k) {
-        const std::string text = rawQ(k);
+        const std::string_view text = rawQ(k);
         if (isEndOfQ(text)) break;
         if (StoryScript::messageKind(text) != StoryScript::MessageKind::Mail) continue;
         if (seen++ == m) return std::string(StoryScript::mailSender(text));
@@ -601,7 +607,7 @@ int MessageManager::getMailFdNum(int m) {
 
 std::string MessageManager::getMessageStatus() {
     if (!messageReady) return "noReady";
-    const std::string text = rawQ(answeredCount);
+    const std::string_view text = rawQ(answeredCount);
     if (!StoryScript::hasMarker(text)) return "ready";
     const std::string_view marker = StoryScript::firstMarker(text);
     if (marker.empty() || marker == "unlockPic" || marker.find("popup") != std::string_view::npos ||
@@ -632,7 +638,7 @@ std::string shortenPreview(std::string text) {
 }  // namespace
 
 std::string MessageManager::getLastMessage() {
-    const std::string raw = rawQ(messageReady ? answeredCount : answeredCount - 1);
+    const std::string raw(rawQ(messageReady ? answeredCount : answeredCount - 1));
     std::string_view marker;
     std::string_view bodyRaw = raw;
     if (StoryScript::hasMarker(raw)) {
@@ -649,7 +655,7 @@ std::string MessageManager::getLastMessage() {
     } else if (marker == "logu") {
         int n = 0;
         for (int k = 0; k <= answeredCount - 2; ++k) {
-            const std::string t = rawQ(k);
+            const std::string_view t = rawQ(k);
             if (StoryScript::hasMarker(t) && StoryScript::firstMarker(t) == "logu") ++n;
         }
         preview = "(" + getLogu(n);
@@ -682,7 +688,7 @@ bool MessageManager::goodEndVariantHas(const int (&row)[5]) const {
 }
 
 std::string MessageManager::getNotiText() {
-    std::string text = messageReady ? std::string() : rawQ(answeredCount);
+    std::string text = messageReady ? std::string() : std::string(rawQ(answeredCount));
     // Strip the leading markers; the search resumes one past where the removed '|' stood,
     // so a mail keeps its sender code in front of the text.
     std::string marker;
@@ -704,7 +710,7 @@ std::string MessageManager::getNotiText() {
     } else if (marker == "logu") {
         int n = 0;
         for (int k = 0; k <= answeredCount - 1; ++k) {
-            const std::string t = rawQ(k);
+            const std::string_view t = rawQ(k);
             if (StoryScript::hasMarker(t) && StoryScript::firstMarker(t) == "logu") ++n;
         }
         result = "(" + getLogu(n);
@@ -865,7 +871,7 @@ int MessageManager::getIconNum() { return store().loadData(_kIconInUse, 1, true)
 int MessageManager::mailsBefore(int k) {
     int n = 0;
     for (int i = 0; i < k; ++i) {
-        const std::string t = rawQ(i);
+        const std::string_view t = rawQ(i);
         if (isEndOfQ(t)) break;
         if (StoryScript::messageKind(t) == StoryScript::MessageKind::Mail) ++n;
     }
@@ -890,6 +896,13 @@ std::string MessageManager::stampOf(long long epoch) const {
     std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", t.year, t.month, t.day, t.hour, t.minute,
                   t.second);
     return buf;
+}
+
+const std::string& MessageManager::numberedKey(const std::string& prefix, int n) {
+    char digits[16];
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, n);
+    _keyBuffer.assign(prefix).append(digits, r.ptr);
+    return _keyBuffer;
 }
 
 long long MessageManager::storedEpoch(const std::string& k) {

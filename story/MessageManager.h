@@ -8,6 +8,7 @@
 // Story timing compares whole epoch seconds of `engine::clock()` with the stored times; the
 // frame time passed to `process` is ignored. Waits come from `engine::random()`.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "story/AnswerResult.h"
@@ -74,6 +75,11 @@ public:
     // choice (the key text when absent).
     std::string getChoiceScript(int slot);
     std::string getAScript(int k);
+    // getQScript and getAScript without the copy: views into the text table (of the end key
+    // past the end), valid until the table is replaced (a reload, a change of language). A list
+    // build may keep them while it runs; nothing should keep them longer.
+    std::string_view getQScriptView(int k) { return rawQ(k); }
+    std::string_view getAScriptView(int k) { return answerScript(k); }
     // Line `line` of mail `mail` as it ships ("%name" left in; the key text past the end).
     // Whether a line is a reply line is read from this text, never from the shown one.
     std::string getMScript(int line, int mail);
@@ -161,13 +167,15 @@ private:
     // The data set's player letter: "M" when the data set is exactly "F", else "F".
     const std::string& playerLetter() const { return _playerLetter; }
     // Raw script lookups (no name filled in).
-    std::string rawQ(int k);
-    std::string rawA(int list, int choice);
-    bool isEndOfQ(const std::string& raw) const { return raw == _keyQ; }
-    bool isEndOfA(const std::string& raw) const { return raw == _keyA; }
+    // Views into the text table (or of the end key past the end): read at once, never kept.
+    std::string_view rawQ(int k);
+    std::string_view rawA(int list, int choice);
+    std::string_view answerScript(int k);
+    bool isEndOfQ(std::string_view raw) const { return raw == _keyQ; }
+    bool isEndOfA(std::string_view raw) const { return raw == _keyA; }
     void reloadName();
     bool _nameHeld = false, _nameRead = false;
-    std::string withName(const std::string& raw);
+    std::string withName(std::string_view raw);
     // Whether a delivered message waits for the player or for its closing event.
     bool isMessageOpen() const { return messageReady && !isAnswered; }
     // The ordinal of the current message among the story's "mail" messages.
@@ -188,4 +196,11 @@ private:
         _kPopupWatched, _kEndWatched, _kStillWatched, _kUnlockPic, _kUnlock, _kBadge,
         _kReadedTime, _kInterest, _kJob, _kIncome, _kMerriage, _kFullName, _kUnlockEnd,
         _kIconInUse, _kFirstPlayTime;
+    // Prefixes of the keys that also carry a message, answer or mail number.
+    std::string _kAnswerOf, _kQuestionTimeOf, _kAnswerTimeOf, _kMailReadedOf;
+    // The key of number n under one of the prefixes above, written into one buffer kept for the
+    // purpose (a chat list reads such keys for every row): valid until the next call, so a key
+    // that must outlive another one is copied.
+    const std::string& numberedKey(const std::string& prefix, int n);
+    std::string _keyBuffer;
 };

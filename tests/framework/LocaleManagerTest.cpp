@@ -183,3 +183,29 @@ TEST_F(LocaleManagerTest, MissingAndMalformedFiles) {
     lm().reload();
     EXPECT_EQ(lm().getString("X"), "X");
 }
+
+TEST_F(LocaleManagerTest, LookupsFollowTheTableInUse) {
+    // Names are looked up in an index of the table: it must describe whichever table is loaded.
+    _res.write("locale/localized_en.json", R"({"A": "first", "B": ["x", "y"], "A": "second"})");
+    useStoredLanguage(LocaleManager::kEnglish);
+    EXPECT_EQ(lm().getString("A"), "first");
+    EXPECT_EQ(lm().getString("B", {1}, ""), "y");
+    const std::string b = "B", a = "A", absent = "C";
+    EXPECT_EQ(lm().textView(b, {0}), "x");
+    EXPECT_EQ(lm().textView(a, {7}), "first");  // a plain text whatever the path
+    EXPECT_EQ(lm().textView(b, {2}), "B");      // a miss views the key
+    EXPECT_EQ(lm().textView(absent, {0}).data(), absent.data());
+
+    // A new file under the same language, read again: old names are gone, moved ones found.
+    _res.write("locale/localized_en.json", R"({"C": "c", "B": "plain"})");
+    lm().reload();
+    EXPECT_EQ(lm().getString("A"), "A");
+    EXPECT_EQ(lm().getString("B", {1}, "d"), "plain");
+    EXPECT_EQ(lm().textView(absent, {}), "c");
+
+    // Another language by the player's choice.
+    EXPECT_TRUE(lm().setLanguage(LocaleManager::kJapanese));
+    EXPECT_EQ(lm().getString("HELLO"), "こんにちは");
+    EXPECT_EQ(lm().getString("C"), "C");
+    EXPECT_EQ(lm().textView(b, {0}), "B");
+}

@@ -179,6 +179,11 @@ TEST_F(StoryTexts, ScriptReadersMailsStampsAndStatus) {
     EXPECT_EQ(g.getA(0, 4, false), "showVideo|Show me that video again!");
     saveInt("answer_M_0_3", 2);
     EXPECT_EQ(g.getA(0, 3, false), "M_A") << "a one-choice list has no choice 2";
+    // The views a list build reads give what the copies give, the end keys included.
+    for (int k : {0, 4, 11, 99, -1}) EXPECT_EQ(g.getQScriptView(0, k), g.getQScript(0, k)) << k;
+    for (int k : {0, 3, 4, 99}) EXPECT_EQ(g.getAScriptView(0, k), g.getAScript(0, k)) << k;
+    EXPECT_EQ(g.getQScriptView(9, 1), "M_Q");
+    EXPECT_EQ(g.getAScriptView(10, 0), "");
 
     EXPECT_EQ(g.getMailSize(0, 0), 3);
     EXPECT_EQ(g.getMailSize(0, 1), 2);
