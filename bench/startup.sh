@@ -11,8 +11,10 @@
 # (the program makes it: a first start with an empty store), in alternating order. With
 # several programs (e.g. a copy of the binary before a change and the one after it) the pairs
 # of all of them are interleaved in one run, so the load of the shared machine falls on each
-# alike. Prints, per program, the medians of both runs in ms and their ratio (median of the
-# per-pair ratios). Folders are made under $TMPDIR (default /tmp), on the disk a player's
+# alike. Prints, per program, the medians of both runs in ms, their ratio (median of the
+# per-pair ratios) and difference, and the processes' CPU time (user + system), which the
+# disk's waits (the store's syncs at close) leave out and the machine's load disturbs less.
+# Folders are made under $TMPDIR (default /tmp), on the disk a player's
 # data would be on, and removed at the end.
 #
 # Environment: SDL_VIDEODRIVER and SDL_AUDIODRIVER default to "dummy", as the tests run.
@@ -45,13 +47,16 @@ def run(argv):
     t0 = time.perf_counter_ns()
     pid = os.posix_spawn(argv[0], argv, os.environ,
                          file_actions=[(os.POSIX_SPAWN_DUP2, null, 1), (os.POSIX_SPAWN_DUP2, null, 2)])
-    _, status = os.waitpid(pid, 0)
+    _, status, usage = os.wait4(pid, 0)
     t1 = time.perf_counter_ns()
     if os.waitstatus_to_exitcode(status) != 0:
         sys.exit("%s failed (%d)" % (" ".join(argv), os.waitstatus_to_exitcode(status)))
+    cpu.append((usage.ru_utime + usage.ru_stime) * 1e3)
     return (t1 - t0) / 1e6
 
+cpu = []
 results = {p: ([], []) for p in programs}
+cpus = {p: ([], []) for p in programs}
 for p in programs:  # one unmeasured round: the binary and the resources in the page cache
     run([p, "--help"])
     run([p, "--headless", "--frames", "1", "--data-dir", os.path.join(base, "warm-%d" % programs.index(p))])
@@ -61,15 +66,18 @@ for i in range(pairs):
         help_ = [p, "--help"]
         first, second = (help_, frame) if (i + j) % 2 == 0 else (frame, help_)
         a, b = run(first), run(second)
+        ca, cb = cpu[-2], cpu[-1]
         h, f = (a, b) if first is help_ else (b, a)
         results[p][0].append(h)
         results[p][1].append(f)
+        cpus[p][0].append(ca if first is help_ else cb)
+        cpus[p][1].append(cb if first is help_ else ca)
 
-print("%d pairs, alternating; ms, medians" % pairs)
+print("%d pairs, alternating; ms, medians (cpu: user + system time of the process)" % pairs)
+med = statistics.median
 for p in programs:
     h, f = results[p]
-    ratios = [y / x for x, y in zip(h, f)]
-    print("%-50s --help %6.2f  first frame %6.2f  ratio %.3f  (difference %.2f)" %
-          (p, statistics.median(h), statistics.median(f), statistics.median(ratios),
-           statistics.median([y - x for x, y in zip(h, f)])))
+    ch, cf = cpus[p]
+    print("%s\n  --help %6.2f  first frame %6.2f  ratio %.3f  difference %5.2f   cpu: --help %5.2f  first frame %5.2f" %
+          (p, med(h), med(f), med([y / x for x, y in zip(h, f)]), med([y - x for x, y in zip(h, f)]), med(ch), med(cf)))
 EOF
