@@ -61,7 +61,10 @@ for p in programs:  # one unmeasured round: the binary and the resources in the 
     run([p, "--help"])
     run([p, "--headless", "--frames", "1", "--data-dir", os.path.join(base, "warm-%d" % programs.index(p))])
 for i in range(pairs):
-    for j, p in enumerate(programs):
+    # The programs take turns at going first, as the two runs of a pair do.
+    order = list(enumerate(programs))
+    order = order[i % len(order):] + order[:i % len(order)]
+    for j, p in order:
         frame = [p, "--headless", "--frames", "1", "--data-dir", os.path.join(base, "run-%d-%d" % (j, i))]
         help_ = [p, "--help"]
         first, second = (help_, frame) if (i + j) % 2 == 0 else (frame, help_)
