@@ -72,7 +72,7 @@ void LocaleManager::reload() {
         // Taken unchanged: an unknown stored code loads the English file.
         _language = stored;
     }
-    _table = loadDocument(_language);
+    useLanguage(_language);
 }
 
 std::unique_ptr<rapidjson::Document> LocaleManager::parseTable(const std::string& text, std::string* problem) {
@@ -88,13 +88,21 @@ std::unique_ptr<rapidjson::Document> LocaleManager::parseTable(const std::string
     return doc;
 }
 
-std::unique_ptr<rapidjson::Document> LocaleManager::loadDocument(int code) {
+void LocaleManager::useFacesOf(int code) {
     // Fonts resolved from now on use the faces of this language (Japanese, Traditional or
     // Simplified Chinese glyph forms).
     engine::FontLibrary::instance().setLanguage(code == kTraditionalChinese  ? "zh"
                                                 : code == kSimplifiedChinese ? "sh"
                                                 : code == kEnglish           ? "en"
                                                                              : "ja");
+}
+
+std::unique_ptr<rapidjson::Document> LocaleManager::loadDocument(int code) {
+    useFacesOf(code);
+    return readTable(code);
+}
+
+std::unique_ptr<rapidjson::Document> LocaleManager::readTable(int code) {
     std::string file = fileForLanguage(code);
     if (!engine::fileUtils().isFileExist(file)) {
         if (file != kJapaneseFile) engine::reportBadResource(file, "is missing: the Japanese table is used");
@@ -112,7 +120,18 @@ std::unique_ptr<rapidjson::Document> LocaleManager::loadDocument(int code) {
 
 void LocaleManager::useLanguage(int code) {
     _language = code;
-    _table = loadDocument(code);
+    useFacesOf(code);
+    // The table is read at the first lookup: the first frames need only the language.
+    _table.reset();
+    _tableRead = false;
+}
+
+const rapidjson::Document* LocaleManager::table() {
+    if (!_tableRead) {
+        _table = readTable(_language);
+        _tableRead = true;
+    }
+    return _table.get();
 }
 
 std::string LocaleManager::fallback(const std::string& key, const std::string& defaultValue) const {
@@ -120,14 +139,14 @@ std::string LocaleManager::fallback(const std::string& key, const std::string& d
 }
 
 std::string LocaleManager::getString(const std::string& key, const std::string& defaultValue) {
-    const rapidjson::Value* v = findMember(_table.get(), key);
+    const rapidjson::Value* v = findMember(table(), key);
     if (v && v->IsString()) return textOf(*v);
     return fallback(key, defaultValue);
 }
 
 std::string LocaleManager::getString(const std::string& key, const std::vector<int>& path,
                                      const std::string& defaultValue) {
-    const rapidjson::Value* v = findMember(_table.get(), key);
+    const rapidjson::Value* v = findMember(table(), key);
     if (!v) return fallback(key, defaultValue);
     if (v->IsString()) return textOf(*v);
     if (v->IsArray()) return getStringFromArray(*v, path, fallback(key, defaultValue));
@@ -149,7 +168,7 @@ std::string LocaleManager::getStringFromArray(const rapidjson::Value& value,
 }
 
 int LocaleManager::getStringArraySize(const std::string& key) {
-    const rapidjson::Value* v = findMember(_table.get(), key);
+    const rapidjson::Value* v = findMember(table(), key);
     if (!v || !v->IsArray()) return 0;
     return static_cast<int>(v->Size());
 }
@@ -192,14 +211,14 @@ std::string LocaleManager::getRegionString() {
 }
 
 engine::Sprite* LocaleManager::getSprite(const std::string& key, bool fromFrameCache) {
-    const rapidjson::Value* v = findMember(_table.get(), key);
+    const rapidjson::Value* v = findMember(table(), key);
     if (!v || !v->IsString()) return nullptr;
     const std::string name = textOf(*v);
     return fromFrameCache ? engine::Sprite::createWithSpriteFrameName(name) : engine::Sprite::create(name);
 }
 
 engine::SpriteFrame* LocaleManager::getSpriteFrame(const std::string& key, bool fromFrameCache) {
-    const rapidjson::Value* v = findMember(_table.get(), key);
+    const rapidjson::Value* v = findMember(table(), key);
     if (!v || !v->IsString()) return nullptr;
     const std::string name = textOf(*v);
     return fromFrameCache ? engine::SpriteFrameCache::getInstance().getSpriteFrameByName(name)

@@ -61,11 +61,16 @@ public:
 private:
     LocaleManager();
     void useLanguage(int code);
+    void useFacesOf(int code);
+    std::unique_ptr<rapidjson::Document> readTable(int code);
+    // The table of the current language, read when first asked for.
+    const rapidjson::Document* table();
     std::string fallback(const std::string& key, const std::string& defaultValue) const;
 
     bool _specified = false;
     int _language = kEnglish;
     std::unique_ptr<rapidjson::Document> _table;
+    bool _tableRead = false;
 };
 
 // getString (key, default) on the single instance.
