@@ -14,8 +14,12 @@
 # alike. Prints, per program, the medians of both runs in ms, their ratio (median of the
 # per-pair ratios) and difference, and the processes' CPU time (user + system), which the
 # disk's waits (the store's syncs at close) leave out and the machine's load disturbs less.
-# Folders are made under $TMPDIR (default /tmp), on the disk a player's
-# data would be on, and removed at the end.
+# Folders are made under $TMPDIR (default /tmp), on the disk a player's data would be on, and
+# removed at the end.
+#
+# Before and after a change, in one run:
+#   cp build/release/app/chatstory /tmp/chatstory.before   # then change, rebuild
+#   bench/startup.sh -n 40 /tmp/chatstory.before build/release/app/chatstory
 #
 # Environment: SDL_VIDEODRIVER and SDL_AUDIODRIVER default to "dummy", as the tests run.
 set -euo pipefail
