@@ -27,6 +27,7 @@
 #include "engine/director/Touch.h"
 #include "engine/platform/DesktopJvm.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/scene/FontLibrary.h"
@@ -35,6 +36,18 @@
 using namespace engine;
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
 
 constexpr int kDefaultWidth = 640, kDefaultHeight = 960;
 constexpr double kFrameSeconds = 1.0 / 60.0;
@@ -378,5 +391,17 @@ int main(int argc, char** argv) {
         return 0;
     }
     Program program(options);
-    return program.run(argc, argv);
+    const int status = program.run(argc, argv);
+    // The process ends here without the static destructors: they only hand back memory and
+    // close what the system closes anyway, yet they page in code that never ran before and take
+    // a good part of a short run's end. The store is closed first, so that its checkpoint puts
+    // the run's writes into its file. Under the sanitizers (whose leak check runs at the usual
+    // end) and with the embedded JVM (whose own end would be cut short) the process ends the
+    // usual way.
+    if (!kSanitized && !options.jvm) {
+        closeKeyValueStore();
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

@@ -75,7 +75,7 @@ void LocaleManager::reload() {
         // Taken unchanged: an unknown stored code loads the English file.
         _language = stored;
     }
-    setTable(loadDocument(_language));
+    useLanguage(_language);
 }
 
 void LocaleManager::setTable(std::unique_ptr<rapidjson::Document> table) {
@@ -89,12 +89,16 @@ void LocaleManager::setTable(std::unique_ptr<rapidjson::Document> table) {
     }
 }
 
-const rapidjson::Value* LocaleManager::findMember(std::string_view key) const {
+const rapidjson::Value* LocaleManager::findMember(std::string_view key) {
+    if (!_tableRead) {
+        setTable(readTable(_language));
+        _tableRead = true;
+    }
     const auto it = _members.find(key);
     return it == _members.end() ? nullptr : it->second;
 }
 
-const rapidjson::Value* LocaleManager::textAt(std::string_view key, const int* path, size_t n) const {
+const rapidjson::Value* LocaleManager::textAt(std::string_view key, const int* path, size_t n) {
     const rapidjson::Value* v = findMember(key);
     if (!v) return nullptr;
     if (v->IsString()) return v;
@@ -114,13 +118,21 @@ std::unique_ptr<rapidjson::Document> LocaleManager::parseTable(const std::string
     return doc;
 }
 
-std::unique_ptr<rapidjson::Document> LocaleManager::loadDocument(int code) {
+void LocaleManager::useFacesOf(int code) {
     // Fonts resolved from now on use the faces of this language (Japanese, Traditional or
     // Simplified Chinese glyph forms).
     engine::FontLibrary::instance().setLanguage(code == kTraditionalChinese  ? "zh"
                                                 : code == kSimplifiedChinese ? "sh"
                                                 : code == kEnglish           ? "en"
                                                                              : "ja");
+}
+
+std::unique_ptr<rapidjson::Document> LocaleManager::loadDocument(int code) {
+    useFacesOf(code);
+    return readTable(code);
+}
+
+std::unique_ptr<rapidjson::Document> LocaleManager::readTable(int code) {
     std::string file = fileForLanguage(code);
     if (!engine::fileUtils().isFileExist(file)) {
         if (file != kJapaneseFile) engine::reportBadResource(file, "is missing: the Japanese table is used");
@@ -138,7 +150,10 @@ std::unique_ptr<rapidjson::Document> LocaleManager::loadDocument(int code) {
 
 void LocaleManager::useLanguage(int code) {
     _language = code;
-    setTable(loadDocument(code));
+    useFacesOf(code);
+    // The table is read at the first lookup: the first frames need only the language.
+    setTable(nullptr);
+    _tableRead = false;
 }
 
 std::string LocaleManager::fallback(const std::string& key, const std::string& defaultValue) const {

@@ -71,12 +71,15 @@ public:
 private:
     LocaleManager();
     void useLanguage(int code);
+    void useFacesOf(int code);
+    std::unique_ptr<rapidjson::Document> readTable(int code);
     std::string fallback(const std::string& key, const std::string& defaultValue) const;
     // Every table is installed here, so that the index always describes the table in use.
     void setTable(std::unique_ptr<rapidjson::Document> table);
-    const rapidjson::Value* findMember(std::string_view key) const;
+    // Reads the table of the current language first when it has not been read yet.
+    const rapidjson::Value* findMember(std::string_view key);
     // The text under `key` down `path` (n indices), or null when there is none.
-    const rapidjson::Value* textAt(std::string_view key, const int* path, size_t n) const;
+    const rapidjson::Value* textAt(std::string_view key, const int* path, size_t n);
 
     bool _specified = false;
     int _language = kEnglish;
@@ -84,6 +87,7 @@ private:
     // The table's top-level members by name (the first of a name given twice), viewing the names
     // held by the table: a chat list looks texts up for every row.
     std::unordered_map<std::string_view, const rapidjson::Value*> _members;
+    bool _tableRead = false;
 };
 
 // getString (key, default) on the single instance.

@@ -769,14 +769,21 @@ KeyValueStore*& currentStore() {
     static KeyValueStore* current = nullptr;
     return current;
 }
+
+KeyValueStore& defaultStore() {
+    static KeyValueStore store;
+    return store;
+}
 }  // namespace
 
 KeyValueStore& keyValueStore() {
     if (KeyValueStore* s = currentStore()) return *s;
-    static KeyValueStore defaultStore;
-    if (!defaultStore.isOpen()) defaultStore.openDefault();
-    return defaultStore;
+    KeyValueStore& s = defaultStore();
+    if (!s.isOpen()) s.openDefault();
+    return s;
 }
+
+void closeKeyValueStore() { defaultStore().close(); }
 
 void setKeyValueStore(KeyValueStore* store) { currentStore() = store; }
 

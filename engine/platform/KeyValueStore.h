@@ -180,6 +180,10 @@ private:
 
 // The process-wide store. Opened on first use in the writable folder ("store.db"); never null.
 KeyValueStore& keyValueStore();
+// Closes the process-wide default store when it was opened (commit and checkpoint, as at the
+// end of the process); nothing otherwise. For a program that ends without running the static
+// destructors.
+void closeKeyValueStore();
 // Replaces the process-wide store; the caller keeps ownership. nullptr restores the default
 // (which is then reopened on next use).
 void setKeyValueStore(KeyValueStore* store);

@@ -1,8 +1,6 @@
 #include "engine/platform/Settings.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -11,6 +9,7 @@
 #include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/base/Text.h"
+#include "engine/platform/FileUtils.h"
 
 namespace engine {
 
@@ -108,15 +107,6 @@ struct Settings::Impl {
 };
 
 namespace {
-bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
-}
-
 bool parseObject(std::string_view json, Document& doc) {
     const char* error = "";
     if (!parseJson(doc, json, &error)) {
@@ -158,7 +148,7 @@ bool Settings::overlayJson(std::string_view json) {
 
 bool Settings::loadFile(const std::string& path) {
     std::string text;
-    if (!readFile(path, text)) {
+    if (!FileUtils::readFile(path, text)) {
         engine::log("settings: cannot read %s", path.c_str());
         return false;
     }
@@ -167,7 +157,7 @@ bool Settings::loadFile(const std::string& path) {
 
 bool Settings::overlayFile(const std::string& path) {
     std::string text;
-    if (!readFile(path, text)) {
+    if (!FileUtils::readFile(path, text)) {
         engine::log("settings: cannot read %s", path.c_str());
         return false;
     }

@@ -3,8 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/base/Log.h"
@@ -20,6 +23,27 @@ namespace {
 SDL_Surface* surfaceOf(Texture* texture) {
     Image* image = texture ? texture->getImage() : nullptr;
     return image ? image->getSurface() : nullptr;
+}
+
+// The offscreen frame's pixels: fresh pages from the system, which come zeroed (the cleared
+// frame SDL would otherwise write over them first). Where the system has huge pages, the frame
+// sits on them: its first drawing then takes two page faults instead of some six hundred, and
+// its release at the end is as quick. Null when no such pages can be had.
+void* mapFramePixels(size_t bytes, void*& base, size_t& length) {
+    constexpr size_t kHuge = size_t{2} << 20;
+    const size_t whole = (bytes + kHuge - 1) / kHuge * kHuge;
+    // One huge page more than the frame needs, so that an aligned start lies inside.
+    length = whole + kHuge;
+    base = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED) {
+        base = nullptr;
+        return nullptr;
+    }
+    auto* start = reinterpret_cast<void*>((reinterpret_cast<uintptr_t>(base) + kHuge - 1) & ~(kHuge - 1));
+#ifdef MADV_HUGEPAGE
+    ::madvise(start, whole, MADV_HUGEPAGE);  // a hint: without it the frame is on ordinary pages
+#endif
+    return start;
 }
 
 }  // namespace
@@ -45,17 +69,23 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, in
 std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int frameWidth, int frameHeight) {
     if (frameWidth <= 0 || frameHeight <= 0) return nullptr;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, frameWidth, frameHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    std::unique_ptr<SdlRenderer> out(new SdlRenderer());
+    const int pitch = frameWidth * 4;
+    void* pixels = frameWidth <= 16384 && frameHeight <= 16384
+                       ? mapFramePixels(static_cast<size_t>(pitch) * static_cast<size_t>(frameHeight),
+                                        out->_pixelMap, out->_pixelMapLength)
+                       : nullptr;
+    SDL_Surface* s = pixels ? SDL_CreateRGBSurfaceWithFormatFrom(pixels, frameWidth, frameHeight, 32, pitch,
+                                                                 SDL_PIXELFORMAT_RGBA32)
+                            : SDL_CreateRGBSurfaceWithFormat(0, frameWidth, frameHeight, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return nullptr;
+    out->_surface = s;
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
     if (!r) {
         log("render: no software renderer (%s)", SDL_GetError());
-        SDL_FreeSurface(s);
         return nullptr;
     }
-    std::unique_ptr<SdlRenderer> out(new SdlRenderer());
     out->_renderer = r;
-    out->_surface = s;
     out->_frameW = frameWidth;
     out->_frameH = frameHeight;
     return out;
@@ -68,6 +98,7 @@ SdlRenderer::~SdlRenderer() {
         if (c.texture) SDL_DestroyTexture(c.texture);
     if (_renderer) SDL_DestroyRenderer(_renderer);
     if (_surface) SDL_FreeSurface(_surface);
+    if (_pixelMap) ::munmap(_pixelMap, _pixelMapLength);
 }
 
 const char* SdlRenderer::name() const {

@@ -87,6 +87,9 @@ private:
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
     SDL_Surface* _surface = nullptr;  // offscreen only
+    // The pages the offscreen surface's pixels are on (null when SDL allocated them).
+    void* _pixelMap = nullptr;
+    size_t _pixelMapLength = 0;
     int _frameW = 0, _frameH = 0;
     Color4B _clear{0, 0, 0, 255};
     std::unordered_map<const void*, Cached> _textures;

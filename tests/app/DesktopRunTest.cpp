@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "engine/platform/KeyValueStore.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -120,4 +122,34 @@ TEST(DesktopRun, StartUpFaultsSayWhatIsWrongInOneLine) {
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.find("DISPLAY"), std::string::npos);
     fs::remove_all(dir);
+}
+
+// However the program ends (the build without sanitizers skips the static destructors), the
+// store it leaves is whole: the launch's writes are in the file and no write-ahead log is left.
+TEST(DesktopRun, TheStoreIsWholeWhenTheProgramHasEnded) {
+    const fs::path dir = fs::temp_directory_path() / ("chatstory-end-" + std::to_string(::getpid()));
+    int ran = 0;
+    for (const char* name : {"chatstory", "chatstory_nosan"}) {
+        SCOPED_TRACE(name);
+        const fs::path program = fs::current_path() / "app" / name;
+        if (!fs::exists(program)) continue;
+        ++ran;
+        fs::remove_all(dir);
+        const fs::path data = dir / "data";
+        const std::string cmd = quote(program.string()) + " --headless --frames 1 --data-dir " + quote(data.string()) +
+                                " > /dev/null 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        EXPECT_TRUE(fs::exists(data / "store.db"));
+        EXPECT_FALSE(fs::exists(data / "store.db-wal"));
+        EXPECT_FALSE(fs::exists(data / "store.db-shm"));
+        // Read from a copy: opening the store itself would start a new log beside it.
+        fs::create_directories(dir / "copy");
+        fs::copy_file(data / "store.db", dir / "copy" / "store.db");
+        engine::KeyValueStore store;
+        ASSERT_TRUE(store.open((dir / "copy" / "store.db").string()));
+        EXPECT_GT(store.size(), 0u) << "the launch's writes reached the file";
+        store.close();
+    }
+    fs::remove_all(dir);
+    if (!ran) GTEST_SKIP() << "the desktop program is not built";
 }

@@ -3,6 +3,7 @@
 #include "FrameworkTestEnv.h"
 #include "engine/scene/FontLibrary.h"
 #include "engine/scene/Sprite.h"
+#include "engine/testing/LogCapture.h"
 #include "framework/LocaleManager.h"
 
 namespace {
@@ -208,4 +209,22 @@ TEST_F(LocaleManagerTest, LookupsFollowTheTableInUse) {
     EXPECT_EQ(lm().getString("HELLO"), "こんにちは");
     EXPECT_EQ(lm().getString("C"), "C");
     EXPECT_EQ(lm().textView(b, {0}), "B");
+}
+
+TEST_F(LocaleManagerTest, TheTableIsReadAtTheFirstLookupOfItsLanguage) {
+    // Start-up needs only the language: a table nobody looks into is never read, and a switch
+    // before the first lookup reads only the new language's file.
+    // (A damage of its own: a report made once per process is not hidden by another test's.)
+    _res.write("locale/localized_en.json", "{\"LANG\": \"en\", \"READ_AT_FIRST_LOOKUP\": [");
+    engine::LogCapture log;
+    useStoredLanguage(LocaleManager::kEnglish);
+    EXPECT_EQ(lm().getLanguage(), LocaleManager::kEnglish);
+    EXPECT_EQ(engine::FontLibrary::instance().language(), "en");  // the faces follow at once
+    ASSERT_TRUE(lm().setLanguage(LocaleManager::kTraditionalChinese));
+    EXPECT_EQ(lm().getString("LANG"), "zh");
+    EXPECT_EQ(log.text().find("localized_en.json"), std::string::npos) << log.text();
+    // Each reload reads the file anew at the next lookup.
+    _res.write("locale/localized_zh.json", R"({"LANG": "zh2"})");
+    lm().reload();
+    EXPECT_EQ(lm().getString("LANG"), "zh2");
 }
