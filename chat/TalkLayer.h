@@ -10,8 +10,10 @@
 //
 // Every node the screen keeps is held weakly: a close empties the whole tree, and a callback
 // or per-frame step that comes after it must find nothing rather than a freed node.
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chat/SwipeClose.h"
@@ -87,7 +89,7 @@ public:
 
     // A sprite of a picture (null when it cannot be made); during a list build each name is
     // looked up once.
-    engine::Sprite* picture(const std::string& path);
+    engine::Sprite* picture(std::string_view path);
 
     int getChara() const { return _chara; }
     bool isSwipeEnabled() const { return _swipeEnabled; }
@@ -121,7 +123,8 @@ protected:
     std::string shownText(const std::string& scriptBody) const;
     // The body markers of a bubble; returns the new offset.
     int runBodyMarkers(const std::vector<std::string>& markers, int result, bool characterBubble);
-    std::string iconPicture() const;
+    // The icon picture of the build under way (worked out once at the start of each pass).
+    const std::string& iconPicture() const { return _iconPath; }
     engine::Node* listNode() const;
     float listContentHeight() const;
     // One pass of the list build; returns the total height it measured.
@@ -182,7 +185,9 @@ protected:
     engine::RefPtr<engine::TouchListenerOneByOne> _swipeListener;
     engine::WeakRef<engine::Node> _listContent;
     // Pictures looked up during the build under way, so that each name is resolved once.
-    std::map<std::string, engine::RefPtr<engine::Texture>> _buildTextures;
+    std::map<std::string, engine::RefPtr<engine::Texture>, std::less<>> _buildTextures;
+    // The texture behind picture(): the build's own look-up while a build runs.
+    engine::Texture* pictureTexture(std::string_view path);
     bool _cachingTextures = false;
     // The picture count every row asks for, read once a build (-1: not yet); the build's own
     // raises of it keep it current.
