@@ -30,7 +30,36 @@ std::string fmt(const char* format, int a, int b) {
     return buf;
 }
 float safeDiv(float a, float b) { return b != 0 ? a / b : 0.f; }
+
+// Keys of the build's text memo for texts that are not plain table look-ups (no table key
+// starts with a control character).
+const std::string kPosterNameKey = "\x01poster";
+const std::string kMailTitlePrefix = "\x01mail:";
 }  // namespace
+
+// The memo lives for one build: between builds the language, the gender or a name may change.
+template <class Read>
+static const std::string& memoText(bool building, std::map<std::string, std::string, std::less<>>& memo,
+                                   std::string& scratch, const std::string& key, Read read) {
+    if (!building) return scratch = read();
+    auto it = memo.find(key);
+    if (it == memo.end()) it = memo.emplace(key, read()).first;
+    return it->second;
+}
+
+const std::string& TalkLayer::rowText(const std::string& key) {
+    return memoText(_cachingTextures, _buildTexts, _rowTextScratch, key, [&key] { return text(key); });
+}
+
+const std::string& TalkLayer::posterName() {
+    return memoText(_cachingTextures, _buildTexts, _rowTextScratch, kPosterNameKey,
+                    [this] { return text("NICK_NAME", {GameDataManager::getInstance()->genderIndex, _chara}); });
+}
+
+const std::string& TalkLayer::mailTitle(const std::string& sender) {
+    return memoText(_cachingTextures, _buildTexts, _rowTextScratch, kMailTitlePrefix + sender,
+                    [this, &sender] { return _data->getName(sender, false) + text("RECEIVE_MSG"); });
+}
 
 int TalkLayer::createMail(int k, int y, const std::string& body) {
     engine::Node* list = listNode();
@@ -58,7 +87,7 @@ int TalkLayer::createMail(int k, int y, const std::string& body) {
         icon->setPosition(iconPos);
         list->addChild(icon, 0);
     }
-    if (engine::Label* label = engine::Label::createWithTTF(_data->getName(sender, false) + text("RECEIVE_MSG"),
+    if (engine::Label* label = engine::Label::createWithTTF(mailTitle(sender),
                                                             _fontPath, 20, engine::Size(300, 0),
                                                             engine::TextHAlignment::Center,
                                                             engine::TextVAlignment::Center)) {
@@ -66,7 +95,7 @@ int TalkLayer::createMail(int k, int y, const std::string& body) {
         label->setPosition(engine::Vec2(cardPos.x + iconW * 0.5f, iconPos.y + 5));
         list->addChild(label, 0);
     }
-    if (engine::Label* tag = engine::Label::createWithSystemFont(text("CHECK_TAG"), "BabelStone Han", 20)) {
+    if (engine::Label* tag = engine::Label::createWithSystemFont(rowText("CHECK_TAG"), "BabelStone Han", 20)) {
         tag->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         tag->setPosition(engine::Vec2(cardPos.x + cardSize.width * 0.5f - 30, cardPos.y - cardSize.height * 0.5f + 30));
         list->addChild(tag, 0);
@@ -166,8 +195,7 @@ static PostParts buildPost(TalkLayer* self, engine::Node* list, float T, int y, 
         list->addChild(I, 1);
         parts.icon = I;
     }
-    GameDataManager* data = GameDataManager::getInstance();
-    if (engine::Label* name = engine::Label::createWithTTF(text("NICK_NAME", {data->genderIndex, chara}), font, 20)) {
+    if (engine::Label* name = engine::Label::createWithTTF(self->posterName(), font, 20)) {
         name->setTextColor(engine::Color4B(0, 0, 0, 255));
         name->setAnchorPoint(engine::Vec2(0, 1));
         name->setPosition(engine::Vec2(ip.x + 98 + 10, ip.y - 20));
@@ -175,7 +203,7 @@ static PostParts buildPost(TalkLayer* self, engine::Node* list, float T, int y, 
     }
     if (picturePost) {
         parts.R = engine::Vec2(ip.x, ip.y - iconH - 10);
-        if (engine::Label* post = engine::Label::createWithTTF(text("PIC_CHANGED"), font, 20)) {
+        if (engine::Label* post = engine::Label::createWithTTF(self->rowText("PIC_CHANGED"), font, 20)) {
             post->setTextColor(engine::Color4B(0, 0, 0, 255));
             post->setAnchorPoint(engine::Vec2(0, 1));
             post->setPosition(parts.R);
@@ -185,7 +213,7 @@ static PostParts buildPost(TalkLayer* self, engine::Node* list, float T, int y, 
         parts.R = engine::Vec2(ip.x, ip.y - iconH);
     }
     engine::Vec2 stripPos(fp.x, fp.y - fsz.height * 0.5f + 20);
-    if (engine::Label* strip = engine::Label::createWithTTF(text("CONFIRM_TAG"), font, 20)) {
+    if (engine::Label* strip = engine::Label::createWithTTF(self->rowText("CONFIRM_TAG"), font, 20)) {
         strip->setTextColor(engine::Color4B(engine::Color3B::GRAY, 255));
         stripPos = engine::Vec2(fp.x, fp.y - fsz.height * 0.5f + strip->getContentSize().height * 0.5f + 20);
         strip->setPosition(stripPos);

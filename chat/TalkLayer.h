@@ -90,6 +90,11 @@ public:
     // A sprite of a picture (null when it cannot be made); during a list build each name is
     // looked up once.
     engine::Sprite* picture(std::string_view path);
+    // Texts every row of a kind shows the same, read once a build: a text of the text table,
+    // the poster name of the video and picture posts, a mail card's title by sender.
+    const std::string& rowText(const std::string& key);
+    const std::string& posterName();
+    const std::string& mailTitle(const std::string& sender);
 
     int getChara() const { return _chara; }
     bool isSwipeEnabled() const { return _swipeEnabled; }
@@ -195,6 +200,9 @@ protected:
     // Whether a picture file is there, asked once a build for each name.
     std::map<std::string, bool> _buildFiles;
     bool pictureFileExists(const std::string& path);
+    // Texts every row of a kind shows the same: read once a build (at every call outside one).
+    std::map<std::string, std::string, std::less<>> _buildTexts;
+    std::string _rowTextScratch;
     int pictureLevel();
     void raisePictureLevel(int level);
 

@@ -115,6 +115,7 @@ void TalkLayer::setupScrollView(bool rebuild) {
     _cachingTextures = false;
     _buildTextures.clear();
     _buildFiles.clear();
+    _buildTexts.clear();
     _buildPictures = -1;
     _data->holdName(_chara, false);
 
