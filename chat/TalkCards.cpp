@@ -31,6 +31,12 @@ std::string fmt(const char* format, int a, int b) {
 }
 float safeDiv(float a, float b) { return b != 0 ? a / b : 0.f; }
 
+// A card of the list that looks the same pressed: a button shows its normal picture while
+// pressed when it has no pressed one, so the second sprite of the same picture is left out.
+SmartButton* cardButton(const std::string& picture, game_widgets::Click click) {
+    return game_widgets::makeButton(picture, "", "", std::move(click));
+}
+
 // Keys of the build's text memo for texts that are not plain table look-ups (no table key
 // starts with a control character).
 const std::string kPosterNameKey = "\x01poster";
@@ -71,9 +77,8 @@ int TalkLayer::createMail(int k, int y, const std::string& body) {
 
     engine::Vec2 cardPos(CX, T - (y + 180));
     engine::Size cardSize;
-    if (engine::ui::Button* card = game_widgets::makeButton("TL/mail/tl_mail_get_frame.png",
-                                                            "TL/mail/tl_mail_get_frame.png", "",
-                                                            [this, k](engine::Ref* s) { mailBtnCallback(s, k); })) {
+    if (engine::ui::Button* card = cardButton("TL/mail/tl_mail_get_frame.png",
+                                              [this, k](engine::Ref* s) { mailBtnCallback(s, k); })) {
         card->setPosition(cardPos);
         card->setName("mailCard");
         list->addChild(card, 0);
@@ -135,8 +140,7 @@ int TalkLayer::createStill(int y) {
     if (!list) return y + 360;
     const float CX = Game::SCREEN_CENTER.x;
     const float T = listContentHeight();
-    engine::ui::Button* card = game_widgets::makeButton("TL/clear_frame.png", "TL/clear_frame.png", "",
-                                                        [this](engine::Ref* s) { stillBtnCallback(s); });
+    engine::ui::Button* card = cardButton("TL/clear_frame.png", [this](engine::Ref* s) { stillBtnCallback(s); });
     if (!card) return y + 360;
     const engine::Size cs = card->getContentSize();
     card->setPosition(engine::Vec2(CX, T - (y + 120) - cs.height * 0.5f));
@@ -220,8 +224,7 @@ static PostParts buildPost(TalkLayer* self, engine::Node* list, float T, int y, 
         list->addChild(strip, 2);
     }
     float stripH = 50;
-    if (engine::ui::Button* S = game_widgets::makeButton("mypage/mypage_friend_off.png", "mypage/mypage_friend_off.png",
-                                                         "", stripTap)) {
+    if (engine::ui::Button* S = cardButton("mypage/mypage_friend_off.png", stripTap)) {
         const engine::Size s = S->getContentSize();
         S->setScale(safeDiv(fsz.width, s.width), safeDiv(50, s.height));
         S->setPosition(stripPos);
@@ -315,8 +318,7 @@ int TalkLayer::createEnd(int y) {
         if (engine::Label* figure = _meterLabel.get()) figure->setVisible(false);
     }
     if (!list) return y + 240;
-    engine::ui::Button* card = game_widgets::makeButton("TL/end_frame.png", "TL/end_frame.png", "",
-                                                        [this](engine::Ref* s) { endBtnCallback(s); });
+    engine::ui::Button* card = cardButton("TL/end_frame.png", [this](engine::Ref* s) { endBtnCallback(s); });
     if (!card) return y + 240;
     const engine::Size cs = card->getContentSize();
     card->setPosition(engine::Vec2(CX, listContentHeight() - (y + 120) - cs.height * 0.5f));
@@ -354,8 +356,8 @@ int TalkLayer::createRecoverVideo(int y) {
         icon->setPosition(ip);
         list->addChild(icon, 0);
     }
-    if (engine::ui::Button* offer = game_widgets::makeButton("TL/frame_tl_movie.png", "TL/frame_tl_movie.png", "",
-                                                             [this](engine::Ref* s) { recoverVideoBtnCallback(s); })) {
+    if (engine::ui::Button* offer = cardButton("TL/frame_tl_movie.png",
+                                               [this](engine::Ref* s) { recoverVideoBtnCallback(s); })) {
         const engine::Size os = offer->getContentSize();
         offer->setPosition(engine::Vec2(ip.x + iconW * 0.5f + 10 + os.width * 0.5f, ip.y - 35));
         offer->setName("recoverCard");
