@@ -189,8 +189,16 @@ protected:
     std::string _iconPath;
     engine::RefPtr<engine::TouchListenerOneByOne> _swipeListener;
     engine::WeakRef<engine::Node> _listContent;
+    // Names ordered by length first: most names of a build share a long folder prefix, and
+    // names of different lengths are told apart without comparing their letters.
+    struct ShorterName {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const {
+            return a.size() != b.size() ? a.size() < b.size() : a < b;
+        }
+    };
     // Pictures looked up during the build under way, so that each name is resolved once.
-    std::map<std::string, engine::RefPtr<engine::Texture>, std::less<>> _buildTextures;
+    std::map<std::string, engine::RefPtr<engine::Texture>, ShorterName> _buildTextures;
     // The texture behind picture(): the build's own look-up while a build runs.
     engine::Texture* pictureTexture(std::string_view path);
     bool _cachingTextures = false;
