@@ -275,7 +275,7 @@ int TalkLayer::createAnswer(int a, int y) {
             timeLabel->setPosition(tp);
             timeLabel->setAnchorPoint(engine::Vec2(1, 1));
         }
-        if (engine::Sprite* mark = picture(_langPrefix + "TL/txt_Already_read.png")) {
+        if (engine::Sprite* mark = picture(_readMarkPicture)) {
             mark->setAnchorPoint(engine::Vec2(1, 0.5f));
             mark->setPosition(tp + engine::Vec2(0, 15));
             list->addChild(mark, 0);

@@ -166,6 +166,8 @@ protected:
     bool _swipeEnabled = false;
     chat::SwipeClose _swipe;
     std::string _langPrefix;
+    // The read mark under the player's bubbles, in the language's picture folder.
+    std::string _readMarkPicture;
     engine::WeakRef<engine::Sprite> _choiceRows[3];
     int _selectedChoice = 0;
     engine::WeakRef<engine::ui::Button> _sendButton;
