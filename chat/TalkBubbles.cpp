@@ -13,6 +13,7 @@
 #include "engine/scene/FrameAnimation.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/Texture.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/ScrollView.h"
 #include "framework/DataManager.h"
@@ -61,11 +62,6 @@ float safeDiv(float a, float b) { return b != 0 ? a / b : 0.f; }
 
 std::string TalkLayer::shownText(const std::string& scriptBody) const {
     return StoryScript::fillName(StoryScript::parse(scriptBody).body, _playerName);
-}
-
-std::string TalkLayer::iconPicture() const {
-    if (!_iconPath.empty()) return _iconPath;
-    return game_widgets::characterIconPath(_chara, _iconVariant);
 }
 
 int TalkLayer::createQuestion(int row, int y, const std::string& body) {
@@ -177,40 +173,40 @@ int TalkLayer::createAnswer(int a, int y) {
     const char* mid = "TL/fukidashi/tl_fukidashi_player_pxle.png";
     const char* topPic = "TL/fukidashi/tl_fukidashi_player_top.png";
     const char* bottomPic = "TL/fukidashi/tl_fukidashi_player_under.png";
-    engine::Sprite* P = picture(mid);
+    // The bubble's width is measured on its middle picture at full width; nothing of that
+    // measure is drawn, so it needs no node.
+    const engine::Texture* widthPicture = pictureTexture(mid);
+    const float pW = widthPicture ? widthPicture->getContentSize().width : 0.f;
+    float pScaleX = 1;
     engine::Sprite* M = picture(mid);
     engine::Sprite* TL = picture(topPic);
-    engine::Sprite* TR = picture(topPic);
     engine::Sprite* BL = picture(bottomPic);
-    engine::Sprite* BR = picture(bottomPic);
-    if (P) {
-        P->setVisible(false);
-        N->addChild(P, 0);
-    }
+    // The right-hand caps only show on a narrowed bubble.
+    engine::Sprite* TR = nullptr;
+    engine::Sprite* BR = nullptr;
     float midH = 0;
     if (M) {
         M->setScale(1, textSize.height - 30);
         midH = M->getContentSize().height * M->getScaleY();
     }
-    for (engine::Sprite* cap : {TL, TR}) {
-        if (!cap) continue;
+    auto placeTop = [midH](engine::Sprite* cap) {
+        if (!cap) return;
         cap->setAnchorPoint(engine::Vec2(0.5f, 0));
         cap->setPosition(engine::Vec2(0, midH * 0.5f));
-    }
-    for (engine::Sprite* cap : {BL, BR}) {
-        if (!cap) continue;
+    };
+    auto placeBottom = [midH](engine::Sprite* cap) {
+        if (!cap) return;
         cap->setAnchorPoint(engine::Vec2(0.5f, 1));
         cap->setPosition(engine::Vec2(0, -midH * 0.5f));
-    }
-    if (TR) TR->setVisible(false);
-    if (BR) BR->setVisible(false);
+    };
+    placeTop(TL);
+    placeBottom(BL);
 
-    const float pW = P ? P->getContentSize().width : 0.f;
     const int n = letterCount(shown);
     const float f = pW > 0 ? n * 29.f / pW + 0.1f : 1.f;
     if (f < 1 && shown.find('\n') != std::string::npos) {
-        if (n >= 8 && P && M) {
-            P->setScaleX(safeDiv(textSize.width + 50, P->getContentSize().width));
+        if (n >= 8 && widthPicture && M) {
+            pScaleX = safeDiv(textSize.width + 50, pW);
             engine::log("scale %f %f", static_cast<double>(textSize.width),
                         static_cast<double>(M->getContentSize().width * M->getScaleX()));
             const float k = safeDiv(textSize.width + 50, M->getContentSize().width * M->getScaleX());
@@ -221,12 +217,14 @@ int TalkLayer::createAnswer(int a, int y) {
         textSize = engine::Size(f * 340, textSize.height);
         text->setContentSize(textSize);
         const float B = textSize.width + 50;
-        if (P) P->setScaleX(safeDiv(textSize.width + 50, P->getContentSize().width));
+        if (widthPicture) pScaleX = safeDiv(textSize.width + 50, pW);
         // The middle strip is as wide as the two cap halves, so that its side borders meet
         // theirs.
         if (M) M->setScaleX(safeDiv(B, M->getContentSize().width));
-        if (TR) TR->setVisible(true);
-        if (BR) BR->setVisible(true);
+        TR = picture(topPic);
+        BR = picture(bottomPic);
+        placeTop(TR);
+        placeBottom(BR);
         // Each cap shows the half of its picture at its own edge, so that the narrowed
         // bubble keeps both rounded ends.
         for (engine::Sprite* cap : {TL, BL, TR, BR}) {
@@ -250,7 +248,7 @@ int TalkLayer::createAnswer(int a, int y) {
     if (TL) N->addChild(TL, 0);
     if (BL) N->addChild(BL, 0);
 
-    const float pShownW = P ? P->getContentSize().width * P->getScaleX() : 0.f;
+    const float pShownW = pW * pScaleX;
     const float mShownW = M ? M->getContentSize().width * M->getScaleX() : 0.f;
     const float tlH = TL ? TL->getContentSize().height * TL->getScaleY() : 0.f;
     const float blH = BL ? BL->getContentSize().height * BL->getScaleY() : 0.f;
@@ -277,7 +275,7 @@ int TalkLayer::createAnswer(int a, int y) {
             timeLabel->setPosition(tp);
             timeLabel->setAnchorPoint(engine::Vec2(1, 1));
         }
-        if (engine::Sprite* mark = picture(_langPrefix + "TL/txt_Already_read.png")) {
+        if (engine::Sprite* mark = picture(_readMarkPicture)) {
             mark->setAnchorPoint(engine::Vec2(1, 0.5f));
             mark->setPosition(tp + engine::Vec2(0, 15));
             list->addChild(mark, 0);
@@ -333,14 +331,13 @@ int TalkLayer::createLogu(int k, int y) {
     if (!list) return y;
     const float CX = Game::SCREEN_CENTER.x;
     const float T = listContentHeight();
+    // 400 wide, as high as its lines.
     engine::Label* label = engine::Label::createWithSystemFont(_data->getLogu(_chara, k), _fontPath, 27,
-                                                                 engine::Size(400, 1000), engine::TextHAlignment::Left,
+                                                                 engine::Size(400, 0), engine::TextHAlignment::Left,
                                                                  engine::TextVAlignment::Top);
     float labelH = 0;
     if (label) {
         label->setTextColor(engine::Color4B(255, 255, 255, 255));
-        label->setHorizontalAlignment(engine::TextHAlignment::Left);
-        label->setDimensions(400, 0);
         labelH = label->getContentSize().height * label->getScaleY();
     }
     engine::Vec2 topPos(CX, T - (y + 100));

@@ -30,7 +30,42 @@ std::string fmt(const char* format, int a, int b) {
     return buf;
 }
 float safeDiv(float a, float b) { return b != 0 ? a / b : 0.f; }
+
+// A card of the list that looks the same pressed: a button shows its normal picture while
+// pressed when it has no pressed one, so the second sprite of the same picture is left out.
+SmartButton* cardButton(const std::string& picture, game_widgets::Click click) {
+    return game_widgets::makeButton(picture, "", "", std::move(click));
+}
+
+// Keys of the build's text memo for texts that are not plain table look-ups (no table key
+// starts with a control character).
+const std::string kPosterNameKey = "\x01poster";
+const std::string kMailTitlePrefix = "\x01mail:";
 }  // namespace
+
+// The memo lives for one build: between builds the language, the gender or a name may change.
+template <class Read>
+static const std::string& memoText(bool building, std::map<std::string, std::string, std::less<>>& memo,
+                                   std::string& scratch, const std::string& key, Read read) {
+    if (!building) return scratch = read();
+    auto it = memo.find(key);
+    if (it == memo.end()) it = memo.emplace(key, read()).first;
+    return it->second;
+}
+
+const std::string& TalkLayer::rowText(const std::string& key) {
+    return memoText(_cachingTextures, _buildTexts, _rowTextScratch, key, [&key] { return text(key); });
+}
+
+const std::string& TalkLayer::posterName() {
+    return memoText(_cachingTextures, _buildTexts, _rowTextScratch, kPosterNameKey,
+                    [this] { return text("NICK_NAME", {GameDataManager::getInstance()->genderIndex, _chara}); });
+}
+
+const std::string& TalkLayer::mailTitle(const std::string& sender) {
+    return memoText(_cachingTextures, _buildTexts, _rowTextScratch, kMailTitlePrefix + sender,
+                    [this, &sender] { return _data->getName(sender, false) + text("RECEIVE_MSG"); });
+}
 
 int TalkLayer::createMail(int k, int y, const std::string& body) {
     engine::Node* list = listNode();
@@ -42,9 +77,8 @@ int TalkLayer::createMail(int k, int y, const std::string& body) {
 
     engine::Vec2 cardPos(CX, T - (y + 180));
     engine::Size cardSize;
-    if (engine::ui::Button* card = game_widgets::makeButton("TL/mail/tl_mail_get_frame.png",
-                                                            "TL/mail/tl_mail_get_frame.png", "",
-                                                            [this, k](engine::Ref* s) { mailBtnCallback(s, k); })) {
+    if (engine::ui::Button* card = cardButton("TL/mail/tl_mail_get_frame.png",
+                                              [this, k](engine::Ref* s) { mailBtnCallback(s, k); })) {
         card->setPosition(cardPos);
         card->setName("mailCard");
         list->addChild(card, 0);
@@ -58,7 +92,7 @@ int TalkLayer::createMail(int k, int y, const std::string& body) {
         icon->setPosition(iconPos);
         list->addChild(icon, 0);
     }
-    if (engine::Label* label = engine::Label::createWithTTF(_data->getName(sender, false) + text("RECEIVE_MSG"),
+    if (engine::Label* label = engine::Label::createWithTTF(mailTitle(sender),
                                                             _fontPath, 20, engine::Size(300, 0),
                                                             engine::TextHAlignment::Center,
                                                             engine::TextVAlignment::Center)) {
@@ -66,7 +100,7 @@ int TalkLayer::createMail(int k, int y, const std::string& body) {
         label->setPosition(engine::Vec2(cardPos.x + iconW * 0.5f, iconPos.y + 5));
         list->addChild(label, 0);
     }
-    if (engine::Label* tag = engine::Label::createWithSystemFont(text("CHECK_TAG"), "BabelStone Han", 20)) {
+    if (engine::Label* tag = engine::Label::createWithSystemFont(rowText("CHECK_TAG"), "BabelStone Han", 20)) {
         tag->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         tag->setPosition(engine::Vec2(cardPos.x + cardSize.width * 0.5f - 30, cardPos.y - cardSize.height * 0.5f + 30));
         list->addChild(tag, 0);
@@ -106,8 +140,7 @@ int TalkLayer::createStill(int y) {
     if (!list) return y + 360;
     const float CX = Game::SCREEN_CENTER.x;
     const float T = listContentHeight();
-    engine::ui::Button* card = game_widgets::makeButton("TL/clear_frame.png", "TL/clear_frame.png", "",
-                                                        [this](engine::Ref* s) { stillBtnCallback(s); });
+    engine::ui::Button* card = cardButton("TL/clear_frame.png", [this](engine::Ref* s) { stillBtnCallback(s); });
     if (!card) return y + 360;
     const engine::Size cs = card->getContentSize();
     card->setPosition(engine::Vec2(CX, T - (y + 120) - cs.height * 0.5f));
@@ -166,8 +199,7 @@ static PostParts buildPost(TalkLayer* self, engine::Node* list, float T, int y, 
         list->addChild(I, 1);
         parts.icon = I;
     }
-    GameDataManager* data = GameDataManager::getInstance();
-    if (engine::Label* name = engine::Label::createWithTTF(text("NICK_NAME", {data->genderIndex, chara}), font, 20)) {
+    if (engine::Label* name = engine::Label::createWithTTF(self->posterName(), font, 20)) {
         name->setTextColor(engine::Color4B(0, 0, 0, 255));
         name->setAnchorPoint(engine::Vec2(0, 1));
         name->setPosition(engine::Vec2(ip.x + 98 + 10, ip.y - 20));
@@ -175,7 +207,7 @@ static PostParts buildPost(TalkLayer* self, engine::Node* list, float T, int y, 
     }
     if (picturePost) {
         parts.R = engine::Vec2(ip.x, ip.y - iconH - 10);
-        if (engine::Label* post = engine::Label::createWithTTF(text("PIC_CHANGED"), font, 20)) {
+        if (engine::Label* post = engine::Label::createWithTTF(self->rowText("PIC_CHANGED"), font, 20)) {
             post->setTextColor(engine::Color4B(0, 0, 0, 255));
             post->setAnchorPoint(engine::Vec2(0, 1));
             post->setPosition(parts.R);
@@ -185,15 +217,14 @@ static PostParts buildPost(TalkLayer* self, engine::Node* list, float T, int y, 
         parts.R = engine::Vec2(ip.x, ip.y - iconH);
     }
     engine::Vec2 stripPos(fp.x, fp.y - fsz.height * 0.5f + 20);
-    if (engine::Label* strip = engine::Label::createWithTTF(text("CONFIRM_TAG"), font, 20)) {
+    if (engine::Label* strip = engine::Label::createWithTTF(self->rowText("CONFIRM_TAG"), font, 20)) {
         strip->setTextColor(engine::Color4B(engine::Color3B::GRAY, 255));
         stripPos = engine::Vec2(fp.x, fp.y - fsz.height * 0.5f + strip->getContentSize().height * 0.5f + 20);
         strip->setPosition(stripPos);
         list->addChild(strip, 2);
     }
     float stripH = 50;
-    if (engine::ui::Button* S = game_widgets::makeButton("mypage/mypage_friend_off.png", "mypage/mypage_friend_off.png",
-                                                         "", stripTap)) {
+    if (engine::ui::Button* S = cardButton("mypage/mypage_friend_off.png", stripTap)) {
         const engine::Size s = S->getContentSize();
         S->setScale(safeDiv(fsz.width, s.width), safeDiv(50, s.height));
         S->setPosition(stripPos);
@@ -287,8 +318,7 @@ int TalkLayer::createEnd(int y) {
         if (engine::Label* figure = _meterLabel.get()) figure->setVisible(false);
     }
     if (!list) return y + 240;
-    engine::ui::Button* card = game_widgets::makeButton("TL/end_frame.png", "TL/end_frame.png", "",
-                                                        [this](engine::Ref* s) { endBtnCallback(s); });
+    engine::ui::Button* card = cardButton("TL/end_frame.png", [this](engine::Ref* s) { endBtnCallback(s); });
     if (!card) return y + 240;
     const engine::Size cs = card->getContentSize();
     card->setPosition(engine::Vec2(CX, listContentHeight() - (y + 120) - cs.height * 0.5f));
@@ -326,8 +356,8 @@ int TalkLayer::createRecoverVideo(int y) {
         icon->setPosition(ip);
         list->addChild(icon, 0);
     }
-    if (engine::ui::Button* offer = game_widgets::makeButton("TL/frame_tl_movie.png", "TL/frame_tl_movie.png", "",
-                                                             [this](engine::Ref* s) { recoverVideoBtnCallback(s); })) {
+    if (engine::ui::Button* offer = cardButton("TL/frame_tl_movie.png",
+                                               [this](engine::Ref* s) { recoverVideoBtnCallback(s); })) {
         const engine::Size os = offer->getContentSize();
         offer->setPosition(engine::Vec2(ip.x + iconW * 0.5f + 10 + os.width * 0.5f, ip.y - 35));
         offer->setName("recoverCard");

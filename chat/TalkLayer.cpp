@@ -135,6 +135,7 @@ void TalkLayer::setuptalkNode() {
         _footer = footer;
     }
     _langPrefix = game_widgets::languageFolder();
+    _readMarkPicture = _langPrefix + "TL/txt_Already_read.png";
     if (engine::ui::Button* answer = game_widgets::makeButton(_langPrefix + "TL/TL_massage_off.png",
                                                               _langPrefix + "TL/TL_massage_on.png", "",
                                                               [this](engine::Ref* s) { messageBtnCallback(s, 1); })) {

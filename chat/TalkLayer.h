@@ -10,8 +10,10 @@
 //
 // Every node the screen keeps is held weakly: a close empties the whole tree, and a callback
 // or per-frame step that comes after it must find nothing rather than a freed node.
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chat/SwipeClose.h"
@@ -87,7 +89,12 @@ public:
 
     // A sprite of a picture (null when it cannot be made); during a list build each name is
     // looked up once.
-    engine::Sprite* picture(const std::string& path);
+    engine::Sprite* picture(std::string_view path);
+    // Texts every row of a kind shows the same, read once a build: a text of the text table,
+    // the poster name of the video and picture posts, a mail card's title by sender.
+    const std::string& rowText(const std::string& key);
+    const std::string& posterName();
+    const std::string& mailTitle(const std::string& sender);
 
     int getChara() const { return _chara; }
     bool isSwipeEnabled() const { return _swipeEnabled; }
@@ -121,7 +128,8 @@ protected:
     std::string shownText(const std::string& scriptBody) const;
     // The body markers of a bubble; returns the new offset.
     int runBodyMarkers(const std::vector<std::string>& markers, int result, bool characterBubble);
-    std::string iconPicture() const;
+    // The icon picture of the build under way (worked out once at the start of each pass).
+    const std::string& iconPicture() const { return _iconPath; }
     engine::Node* listNode() const;
     float listContentHeight() const;
     // One pass of the list build; returns the total height it measured.
@@ -158,6 +166,8 @@ protected:
     bool _swipeEnabled = false;
     chat::SwipeClose _swipe;
     std::string _langPrefix;
+    // The read mark under the player's bubbles, in the language's picture folder.
+    std::string _readMarkPicture;
     engine::WeakRef<engine::Sprite> _choiceRows[3];
     int _selectedChoice = 0;
     engine::WeakRef<engine::ui::Button> _sendButton;
@@ -181,8 +191,18 @@ protected:
     std::string _iconPath;
     engine::RefPtr<engine::TouchListenerOneByOne> _swipeListener;
     engine::WeakRef<engine::Node> _listContent;
+    // Names ordered by length first: most names of a build share a long folder prefix, and
+    // names of different lengths are told apart without comparing their letters.
+    struct ShorterName {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const {
+            return a.size() != b.size() ? a.size() < b.size() : a < b;
+        }
+    };
     // Pictures looked up during the build under way, so that each name is resolved once.
-    std::map<std::string, engine::RefPtr<engine::Texture>> _buildTextures;
+    std::map<std::string, engine::RefPtr<engine::Texture>, ShorterName> _buildTextures;
+    // The texture behind picture(): the build's own look-up while a build runs.
+    engine::Texture* pictureTexture(std::string_view path);
     bool _cachingTextures = false;
     // The picture count every row asks for, read once a build (-1: not yet); the build's own
     // raises of it keep it current.
@@ -190,6 +210,9 @@ protected:
     // Whether a picture file is there, asked once a build for each name.
     std::map<std::string, bool> _buildFiles;
     bool pictureFileExists(const std::string& path);
+    // Texts every row of a kind shows the same: read once a build (at every call outside one).
+    std::map<std::string, std::string, std::less<>> _buildTexts;
+    std::string _rowTextScratch;
     int pictureLevel();
     void raisePictureLevel(int level);
 

@@ -15,6 +15,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
 #include "game/Game.h"
+#include "game/GameWidgets.h"
 #include "story/GameDataManager.h"
 #include "story/StoryScript.h"
 
@@ -25,12 +26,21 @@ namespace {
 constexpr int kMaxBuildPasses = 4;
 }  // namespace
 
-engine::Sprite* TalkLayer::picture(const std::string& path) {
-    if (!_cachingTextures) return engine::Sprite::create(path);
+engine::Texture* TalkLayer::pictureTexture(std::string_view path) {
+    if (!_cachingTextures) return engine::ImageCache::getInstance().getTexture(std::string(path));
     auto it = _buildTextures.find(path);
-    if (it == _buildTextures.end())
-        it = _buildTextures.emplace(path, engine::ImageCache::getInstance().getTexture(path)).first;
-    return it->second ? engine::Sprite::createWithTexture(it->second.get()) : nullptr;
+    if (it == _buildTextures.end()) {
+        std::string name(path);
+        engine::RefPtr<engine::Texture> texture(engine::ImageCache::getInstance().getTexture(name));
+        it = _buildTextures.emplace(std::move(name), std::move(texture)).first;
+    }
+    return it->second.get();
+}
+
+engine::Sprite* TalkLayer::picture(std::string_view path) {
+    if (!_cachingTextures) return engine::Sprite::create(std::string(path));
+    engine::Texture* texture = pictureTexture(path);
+    return texture ? engine::Sprite::createWithTexture(texture) : nullptr;
 }
 
 engine::Node* TalkLayer::listNode() const { return _listContent.get(); }
@@ -105,6 +115,7 @@ void TalkLayer::setupScrollView(bool rebuild) {
     _cachingTextures = false;
     _buildTextures.clear();
     _buildFiles.clear();
+    _buildTexts.clear();
     _buildPictures = -1;
     _data->holdName(_chara, false);
 
@@ -135,8 +146,7 @@ int TalkLayer::buildListPass() {
     _loguCounter = 0;
     _iconVersion = 1;
     _iconVariant = _data->getIconNum(_chara);
-    _iconPath.clear();
-    _iconPath = iconPicture();
+    _iconPath = game_widgets::characterIconPath(_chara, _iconVariant);
 
     const int answered = _data->getAnswered(_chara);
     if (answered == 0) {

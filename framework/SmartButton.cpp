@@ -7,8 +7,16 @@
 
 namespace {
 
-const char* const kLongPressTimerKey = "SmartButton::longPressTimer";
-const char* const kLongPressKey = "SmartButton::longPress";
+// Kept as strings: the scheduler takes its keys as strings, and a press must not build them
+// again at every look change.
+const std::string& longPressTimerKey() {
+    static const std::string* key = new std::string("SmartButton::longPressTimer");
+    return *key;
+}
+const std::string& longPressKey() {
+    static const std::string* key = new std::string("SmartButton::longPress");
+    return *key;
+}
 
 }  // namespace
 
@@ -75,9 +83,10 @@ void SmartButton::onPressStateChangedToPressed() {
         _scaledUp = true;
     }
     _longPressLeft = _longPressTrigger;
-    unschedule(kLongPressKey);
-    unschedule(kLongPressTimerKey);
-    schedule([this](float dt) { longPressTimer(dt); }, kLongPressTimerKey);
+    unschedule(longPressKey());
+    unschedule(longPressTimerKey());
+    schedule([this](float dt) { longPressTimer(dt); }, longPressTimerKey());
+    _pressStepsScheduled = true;
 }
 
 void SmartButton::onPressStateChangedToNormal() {
@@ -96,8 +105,11 @@ void SmartButton::endPress() {
         setScale(_scaleBeforePressX, _scaleBeforePressY);
         _scaledUp = false;
     }
-    unschedule(kLongPressTimerKey);
-    unschedule(kLongPressKey);
+    // A button that was never pressed (every new one shows its normal look) has no steps.
+    if (!_pressStepsScheduled) return;
+    unschedule(longPressTimerKey());
+    unschedule(longPressKey());
+    _pressStepsScheduled = false;
 }
 
 void SmartButton::longPressTimer(float dt) {
@@ -108,9 +120,9 @@ void SmartButton::longPressTimer(float dt) {
     engine::RefPtr<SmartButton> keep(this);  // the listener may remove the button
     if (_longPressOnceListener) _longPressOnceListener(this);
     // A listener that released or disabled the button has ended the press already.
-    if (!isScheduled(kLongPressTimerKey)) return;
-    unschedule(kLongPressTimerKey);
-    schedule([this](float step) { longPress(step); }, kLongPressKey);
+    if (!isScheduled(longPressTimerKey())) return;
+    unschedule(longPressTimerKey());
+    schedule([this](float step) { longPress(step); }, longPressKey());
 }
 
 void SmartButton::longPress(float) {

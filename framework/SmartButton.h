@@ -74,4 +74,6 @@ private:
     Listener _longPressListener;
     Listener _longPressOnceListener;
     bool _ignoreTransparent = false;
+    // Set while a press's long-press steps may be scheduled.
+    bool _pressStepsScheduled = false;
 };
