@@ -157,7 +157,7 @@ int TalkLayer::createAnswer(int a, int y) {
     if (!list) return y;
     const float W = Game::SCREEN_SIZE.width;
     const float T = listContentHeight();
-    const StoryScript::Entry entry = StoryScript::parse(_data->getAScript(_chara, a));
+    const StoryScript::Entry entry = StoryScript::parse(_data->getAScriptView(_chara, a));
     for (const std::string& m : entry.markers) engine::log("acttype ans search %s", m.c_str());
     const std::string shown = StoryScript::fillName(entry.body, _playerName);
 

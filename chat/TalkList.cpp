@@ -164,23 +164,23 @@ int TalkLayer::buildListPass() {
 
     // Row texts come from the script as it ships: the player's name goes only into what is
     // shown, so a name holding '|' or a marker word cannot change what a row is.
-    std::vector<std::string> rows;
+    std::vector<std::string_view> rows;
     rows.reserve(n);
     _answerBubblesTotal = 0;
     for (int i = 0; i < n; ++i) {
-        std::string raw = _data->getQScript(_chara, i);
+        std::string_view raw = _data->getQScriptView(_chara, i);
         if (raw == endKey) break;
-        const std::string marker(StoryScript::firstMarker(raw));
+        const std::string_view marker(StoryScript::firstMarker(raw));
         const bool card = marker == "mail" || marker == "logu" || marker == "video" || marker == "still";
         if (!card && i < answered && marker != "noAnswer") ++_answerBubblesTotal;
-        rows.push_back(std::move(raw));
+        rows.push_back(raw);
     }
 
     _answerBubbles = 0;
     int mailIndex = 0, videoIndex = 0, answerIndex = 0;
     int y = 0;
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-        const std::string& raw = rows[i];
+        const std::string_view raw = rows[i];
         const std::string marker(StoryScript::firstMarker(raw));
         const std::string body(StoryScript::afterFirstMarker(raw));
         if (marker == "mail") {
