@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
@@ -48,8 +49,14 @@ void TalkLayer::init(int chara) {
     // A second opening without a close in between must not stack two screens (and two swipe
     // listeners): the old content goes first.
     stopAllActions();
+    const std::vector<engine::Node*> old(getChildren().begin(), getChildren().end());
     removeAllChildren();
     forgetNodes();
+    // The old screen is freed at once rather than at the end of the frame: a chat opens from
+    // the home list, never from inside its own screen, so nothing up the stack points into the
+    // old tree. The new rows then reuse its memory instead of two whole lists being alive (and
+    // out of the processor's caches) together.
+    for (engine::Node* n : old) engine::AutoreleasePool::current().releaseNow(n);
 
     setuptalkNode();
     setupScrollView(false);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <iterator>
 
 namespace engine {
 namespace {
@@ -50,6 +51,15 @@ void AutoreleasePool::drain() {
         batch.swap(_objects);
         for (Ref* r : batch) r->release();
     }
+}
+
+bool AutoreleasePool::releaseNow(Ref* object) {
+    // The latest entry: the object was usually just handed to the pool.
+    auto it = std::find(_objects.rbegin(), _objects.rend(), object);
+    if (it == _objects.rend()) return false;
+    _objects.erase(std::next(it).base());
+    object->release();
+    return true;
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {

@@ -45,6 +45,12 @@ public:
     void drain();
     size_t size() const { return _objects.size(); }
     bool contains(const Ref* object) const;
+    // Hands back the object's latest pending release at once; false when the pool holds none.
+    // The object is freed now only when the pool held its last reference: whatever else retains
+    // it (a parent, a RefPtr, a dispatch in progress) keeps it alive. For an owner that knows
+    // nothing up the stack still points into what it throws away, so that its memory serves
+    // what is built next instead of lasting to the end of the frame.
+    bool releaseNow(Ref* object);
 
 private:
     std::vector<Ref*> _objects;
