@@ -106,10 +106,12 @@ Node::~Node() {
     liveNodes().erase(this);
 #endif
     // Nothing may keep pointing at a node that is gone.
-    Director* d = Director::getInstance();
-    d->getActionManager()->removeAllActionsFromTarget(this);
-    d->getScheduler()->unscheduleAllForTarget(this);
-    if (_hadTouchListener) d->getTouchDispatcher()->removeListenersForNode(this);
+    if (_hadAction || _hadSchedule || _hadTouchListener) {
+        Director* d = Director::getInstance();
+        if (_hadAction) d->getActionManager()->removeAllActionsFromTarget(this);
+        if (_hadSchedule) d->getScheduler()->unscheduleAllForTarget(this);
+        if (_hadTouchListener) d->getTouchDispatcher()->removeListenersForNode(this);
+    }
     for (Node* c : _children) {
         c->_parent = nullptr;
         c->release();
@@ -360,8 +362,8 @@ void Node::onExit() {
 }
 
 void Node::cleanup() {
-    stopAllActions();
-    unscheduleAllCallbacks();
+    if (_hadAction) stopAllActions();
+    if (_hadSchedule) unscheduleAllCallbacks();
     if (_hadTouchListener) Director::getInstance()->getTouchDispatcher()->removeListenersForNode(this);
     ChildSnapshot kids(orderedChildren());
     for (auto& c : kids) c->cleanup();

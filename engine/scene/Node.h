@@ -214,7 +214,13 @@ protected:
     // Set by the dispatcher when a touch listener is bound to this node: a node torn down that
     // never had one (most) asks the dispatcher nothing.
     bool _hadTouchListener = false;
+    // Set likewise by the scheduler and the action manager when an entry or an action is made for
+    // this node: teardown asks them only about nodes that ever had one.
+    bool _hadSchedule = false;
+    bool _hadAction = false;
     friend class TouchDispatcher;
+    friend class Scheduler;
+    friend class ActionManager;
     int _localZ = 0;
     uint64_t _arrival = 0;
     std::string _name;
