@@ -32,14 +32,16 @@ std::unordered_set<const Node*>& liveNodes() {
 
 Scheduler& scheduler() { return *Director::getInstance()->getScheduler(); }
 
-// A retained copy of a node's children for a walk whose hooks may change the list. The copies
-// of nested walks live in buffers kept from one walk to the next, one per depth, so that the
-// walks over a torn-down list (three per node) allocate nothing once the buffers have grown.
+// A copy of a node's children for a walk whose hooks may change the list. The copy holds plain
+// pointers: a child that a hook removes is handed to the autorelease pool, never freed before the
+// pool drains, so every node in the copy outlives the walk. The copies of nested walks live in
+// buffers kept from one walk to the next, one per depth, so that the walks over a torn-down list
+// (three per node) allocate nothing once the buffers have grown.
 class ChildSnapshot {
 public:
     explicit ChildSnapshot(const std::vector<Node*>& children) {
         if (children.empty()) return;  // most nodes: nothing to copy, no buffer taken
-        std::deque<std::vector<RefPtr<Node>>>& buffers = pool();
+        std::deque<std::vector<Node*>>& buffers = pool();
         if (depth() == buffers.size()) buffers.emplace_back();
         _kids = &buffers[depth()++];
         _kids->assign(children.begin(), children.end());
@@ -48,29 +50,29 @@ public:
         if (!_kids) return;
         // A very long list's buffer is not kept: it would hold its size for the whole run.
         if (_kids->capacity() > kKeptCapacity)
-            std::vector<RefPtr<Node>>().swap(*_kids);
+            std::vector<Node*>().swap(*_kids);
         else
             _kids->clear();
         --depth();
     }
     ChildSnapshot(const ChildSnapshot&) = delete;
     ChildSnapshot& operator=(const ChildSnapshot&) = delete;
-    RefPtr<Node>* begin() { return _kids ? _kids->data() : nullptr; }
-    RefPtr<Node>* end() { return _kids ? _kids->data() + _kids->size() : nullptr; }
-    std::reverse_iterator<RefPtr<Node>*> rbegin() { return std::reverse_iterator<RefPtr<Node>*>(end()); }
-    std::reverse_iterator<RefPtr<Node>*> rend() { return std::reverse_iterator<RefPtr<Node>*>(begin()); }
+    Node** begin() { return _kids ? _kids->data() : nullptr; }
+    Node** end() { return _kids ? _kids->data() + _kids->size() : nullptr; }
+    std::reverse_iterator<Node**> rbegin() { return std::reverse_iterator<Node**>(end()); }
+    std::reverse_iterator<Node**> rend() { return std::reverse_iterator<Node**>(begin()); }
 
 private:
     static constexpr size_t kKeptCapacity = 256;
-    static std::deque<std::vector<RefPtr<Node>>>& pool() {
-        static auto* buffers = new std::deque<std::vector<RefPtr<Node>>>();  // outlives every node
+    static std::deque<std::vector<Node*>>& pool() {
+        static auto* buffers = new std::deque<std::vector<Node*>>();  // outlives every node
         return *buffers;
     }
     static size_t& depth() {
         static size_t d = 0;
         return d;
     }
-    std::vector<RefPtr<Node>>* _kids = nullptr;
+    std::vector<Node*>* _kids = nullptr;
 };
 ActionManager& actions() { return *Director::getInstance()->getActionManager(); }
 }  // namespace
@@ -226,7 +228,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
     // Hooks of a removed child may add or remove siblings; work from a retained snapshot, last first.
     ChildSnapshot kids(orderedChildren());
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-        Node* c = it->get();
+        Node* c = *it;
         if (c->_parent != this) continue;
         // Last first, so the child is found at the end of the list (unless hooks moved it).
         auto pos = std::find(_children.rbegin(), _children.rend(), c);
@@ -336,20 +338,20 @@ void Node::onEnter() {
     _transitionFinished = false;
     // A child's hooks may change the list; iterate over a retained copy.
     ChildSnapshot kids(orderedChildren());
-    for (auto& c : kids)
+    for (Node* c : kids)
         if (c->_parent == this && !c->_running) c->onEnter();
 }
 
 void Node::onEnterTransitionDidFinish() {
     _transitionFinished = true;
     ChildSnapshot kids(orderedChildren());
-    for (auto& c : kids)
+    for (Node* c : kids)
         if (c->_parent == this) c->onEnterTransitionDidFinish();
 }
 
 void Node::onExitTransitionDidStart() {
     ChildSnapshot kids(orderedChildren());
-    for (auto& c : kids)
+    for (Node* c : kids)
         if (c->_parent == this) c->onExitTransitionDidStart();
 }
 
@@ -357,7 +359,7 @@ void Node::onExit() {
     _running = false;
     _transitionFinished = false;
     ChildSnapshot kids(orderedChildren());
-    for (auto& c : kids)
+    for (Node* c : kids)
         if (c->_parent == this && c->_running) c->onExit();
 }
 
@@ -366,7 +368,7 @@ void Node::cleanup() {
     if (_hadSchedule) unscheduleAllCallbacks();
     if (_hadTouchListener) Director::getInstance()->getTouchDispatcher()->removeListenersForNode(this);
     ChildSnapshot kids(orderedChildren());
-    for (auto& c : kids) c->cleanup();
+    for (Node* c : kids) c->cleanup();
 }
 
 void Node::pause() { _paused = true; }
