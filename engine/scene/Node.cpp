@@ -135,10 +135,21 @@ void Node::insertChild(Node* child, int z) {
 }
 
 void Node::restoreChildOrder() const {
-    // By z, then arrival: the order of inserting each child after those of its z or lower.
-    std::sort(_children.begin(), _children.end(), [](const Node* a, const Node* b) {
-        return a->_localZ != b->_localZ ? a->_localZ < b->_localZ : a->_arrival < b->_arrival;
-    });
+    // By z, then arrival: the order of inserting each child after those of its z or lower. The
+    // list is in arrival order within each z (a child is always appended with the newest arrival),
+    // so sorting by (z, position) gives the same order; the keys are read once into a contiguous
+    // array, so that the sort does not chase a pointer for every comparison.
+    struct Keyed {
+        int64_t key;  // z in the high half, the position in the low half
+        Node* node;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(_children.size());
+    for (size_t i = 0; i < _children.size(); ++i)
+        keyed.push_back({static_cast<int64_t>(_children[i]->_localZ) * (int64_t(1) << 32) + static_cast<int64_t>(i),
+                         _children[i]});
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    for (size_t i = 0; i < keyed.size(); ++i) _children[i] = keyed[i].node;
     _childOrderStale = false;
 }
 
