@@ -108,11 +108,11 @@ Node::~Node() {
     liveNodes().erase(this);
 #endif
     // Nothing may keep pointing at a node that is gone.
-    if (_hadAction || _hadSchedule || _hadTouchListener) {
+    if (_hadAction || _hadSchedule || _touchListeners) {
         Director* d = Director::getInstance();
         if (_hadAction) d->getActionManager()->removeAllActionsFromTarget(this);
         if (_hadSchedule) d->getScheduler()->unscheduleAllForTarget(this);
-        if (_hadTouchListener) d->getTouchDispatcher()->removeListenersForNode(this);
+        if (_touchListeners) d->getTouchDispatcher()->removeListenersForNode(this);
     }
     for (Node* c : _children) {
         c->_parent = nullptr;
@@ -377,7 +377,7 @@ void Node::onExit() {
 void Node::cleanup() {
     if (_hadAction) stopAllActions();
     if (_hadSchedule) unscheduleAllCallbacks();
-    if (_hadTouchListener) Director::getInstance()->getTouchDispatcher()->removeListenersForNode(this);
+    if (_touchListeners) Director::getInstance()->getTouchDispatcher()->removeListenersForNode(this);
     ChildSnapshot kids(orderedChildren());
     for (Node* c : kids) c->cleanup();
 }

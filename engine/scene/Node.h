@@ -16,6 +16,7 @@ namespace engine {
 class Action;
 class DrawList;
 class Touch;
+class TouchListenerOneByOne;
 
 class Node : public Ref {
 public:
@@ -211,9 +212,9 @@ protected:
     Node* _parent = nullptr;
     mutable std::vector<Node*> _children;
     mutable bool _childOrderStale = false;
-    // Set by the dispatcher when a touch listener is bound to this node: a node torn down that
-    // never had one (most) asks the dispatcher nothing.
-    bool _hadTouchListener = false;
+    // The touch listeners bound to this node, newest first, chained by the dispatcher: a node torn
+    // down that has none (most) asks the dispatcher nothing.
+    TouchListenerOneByOne* _touchListeners = nullptr;
     // Set likewise by the scheduler and the action manager when an entry or an action is made for
     // this node: teardown asks them only about nodes that ever had one.
     bool _hadSchedule = false;
