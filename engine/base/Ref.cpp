@@ -7,6 +7,77 @@
 namespace engine {
 namespace {
 std::atomic<long> gLive{0};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
+// Blocks in steps of 16 bytes up to kMaxPooled; larger objects use the general heap. A block
+// freed goes to the front of its size's list and is the next one handed out. Chunks are never
+// given back: the pool keeps the peak of live scene objects, which the next build reuses.
+constexpr std::size_t kGrain = 16;
+constexpr std::size_t kMaxPooled = 1024;
+constexpr std::size_t kChunk = 64 * 1024;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+struct BlockPool {
+    FreeBlock* free[kMaxPooled / kGrain] = {};
+    char* chunk = nullptr;
+    std::size_t left = 0;
+};
+
+// One per thread, so that no lock is needed; a block freed on another thread than the one that
+// made it simply joins that thread's list.
+BlockPool& blockPool() {
+    thread_local BlockPool pool;
+    return pool;
+}
+
+std::size_t sizeClass(std::size_t size) { return (size + kGrain - 1) / kGrain - 1; }
+}  // namespace
+
+void* Ref::operator new(std::size_t size) {
+    if (!kPooled || size == 0 || size > kMaxPooled) return ::operator new(size);
+    BlockPool& pool = blockPool();
+    const std::size_t c = sizeClass(size);
+    if (FreeBlock* b = pool.free[c]) {
+        pool.free[c] = b->next;
+        return b;
+    }
+    const std::size_t bytes = (c + 1) * kGrain;
+    if (pool.left < bytes) {
+        // The rest of the old chunk (less than one block) is left unused.
+        pool.chunk = static_cast<char*>(::operator new(kChunk));
+        pool.left = kChunk;
+    }
+    void* p = pool.chunk;
+    pool.chunk += bytes;
+    pool.left -= bytes;
+    return p;
+}
+
+void Ref::operator delete(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    if (!kPooled || size == 0 || size > kMaxPooled) {
+        ::operator delete(p, size);
+        return;
+    }
+    BlockPool& pool = blockPool();
+    const std::size_t c = sizeClass(size);
+    auto* b = static_cast<FreeBlock*>(p);
+    b->next = pool.free[c];
+    pool.free[c] = b;
 }
 
 Ref::Ref() { ++gLive; }
