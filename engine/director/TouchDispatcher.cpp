@@ -35,12 +35,17 @@ void TouchDispatcher::compactSlots() {
                      _listeners.end());
 }
 
+TouchDispatcher::Slot* TouchDispatcher::slotOf(const TouchListenerOneByOne* l) {
+    auto it = std::lower_bound(_listeners.begin(), _listeners.end(), l->_order,
+                               [](const Slot& s, unsigned long order) { return s.order < order; });
+    return it != _listeners.end() && it->listener == l ? &*it : nullptr;
+}
+
 void TouchDispatcher::removeListener(TouchListenerOneByOne* listener) {
     if (!listener || !listener->_registered) return;
-    auto it = std::lower_bound(_listeners.begin(), _listeners.end(), listener->_order,
-                               [](const Slot& s, unsigned long order) { return s.order < order; });
-    if (it == _listeners.end() || it->listener != listener) return;
-    it->listener = nullptr;
+    Slot* slot = slotOf(listener);
+    if (!slot) return;
+    slot->listener = nullptr;
     --_live;
     for (TouchListenerOneByOne** link = &listener->_node->_touchListeners; *link; link = &(*link)->_nextOnNode) {
         if (*link == listener) {
@@ -57,10 +62,8 @@ void TouchDispatcher::removeListenersForNode(const Node* node) {
     TouchListenerOneByOne* gone = node->_touchListeners;
     const_cast<Node*>(node)->_touchListeners = nullptr;
     for (TouchListenerOneByOne* l = gone; l; l = l->_nextOnNode) {
-        auto it = std::lower_bound(_listeners.begin(), _listeners.end(), l->_order,
-                                   [](const Slot& s, unsigned long order) { return s.order < order; });
-        if (it != _listeners.end() && it->listener == l) {
-            it->listener = nullptr;
+        if (Slot* slot = slotOf(l)) {
+            slot->listener = nullptr;
             --_live;
         }
     }

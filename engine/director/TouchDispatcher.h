@@ -61,6 +61,7 @@ private:
         unsigned long order;
         TouchListenerOneByOne* listener;  // null once removed
     };
+    Slot* slotOf(const TouchListenerOneByOne* l);  // null when it holds no slot
     void compactSlots();
 
     // Retained, in the order they were added in (so sorted by order; a removed one leaves an empty
