@@ -3,10 +3,37 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <mutex>
 
 namespace engine {
 namespace {
-std::atomic<long> gLive{0};
+// Live objects are counted per thread: an atomic read-modify-write in every constructor would
+// wait for the new object's (usually cold) cache line to be written first, which makes every
+// allocation of a long list build wait on memory in turn. Each thread writes only its own counter
+// (plain relaxed stores); the total is the sum over every thread that ever made or freed one.
+// Counters are never freed, so one made by a thread that has ended still counts.
+struct LiveCounters {
+    std::mutex mutex;
+    std::vector<std::atomic<long>*> all;
+};
+
+LiveCounters& liveCounters() {
+    static auto* counters = new LiveCounters();  // outlives every object
+    return *counters;
+}
+
+std::atomic<long>* newLiveCounter() {
+    auto* c = new std::atomic<long>(0);
+    LiveCounters& counters = liveCounters();
+    std::lock_guard<std::mutex> lock(counters.mutex);
+    counters.all.push_back(c);
+    return c;
+}
+
+void addLive(long delta) {
+    thread_local std::atomic<long>* mine = newLiveCounter();
+    mine->store(mine->load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
+}
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kPooled = false;
@@ -80,14 +107,20 @@ void Ref::operator delete(void* p, std::size_t size) noexcept {
     pool.free[c] = b;
 }
 
-Ref::Ref() { ++gLive; }
+Ref::Ref() { addLive(1); }
 
 Ref::~Ref() {
     if (_alive) *_alive = false;
-    --gLive;
+    addLive(-1);
 }
 
-long Ref::liveCount() { return gLive.load(); }
+long Ref::liveCount() {
+    LiveCounters& counters = liveCounters();
+    std::lock_guard<std::mutex> lock(counters.mutex);
+    long total = 0;
+    for (const std::atomic<long>* c : counters.all) total += c->load(std::memory_order_relaxed);
+    return total;
+}
 
 void Ref::retain() {
     assert(_refCount > 0);
