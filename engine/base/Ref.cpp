@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cassert>
 #include <mutex>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -47,28 +48,28 @@ constexpr bool kPooled = true;
 constexpr bool kPooled = true;
 #endif
 
-// Blocks in steps of 16 bytes up to kMaxPooled; larger objects use the general heap. A block
-// freed goes to the front of its size's list and is the next one handed out. Chunks are never
-// given back: the pool keeps the peak of live scene objects, which the next build reuses.
+// Blocks in steps of 16 bytes up to kMaxPooled; larger objects use the general heap. The free
+// blocks of each size are kept as an array of addresses, not chained through the blocks: handing
+// one out then reads nothing from the block itself, whose memory is usually cold (freed with a
+// whole torn-down list), so that consecutive allocations do not wait on one another's cache
+// misses. The block freed last is handed out first. Chunks are never given back: the pool keeps
+// the peak of live scene objects, which the next build reuses.
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kMaxPooled = 1024;
 constexpr std::size_t kChunk = 64 * 1024;
 
-struct FreeBlock {
-    FreeBlock* next;
-};
-
 struct BlockPool {
-    FreeBlock* free[kMaxPooled / kGrain] = {};
+    std::vector<void*> free[kMaxPooled / kGrain];
     char* chunk = nullptr;
     std::size_t left = 0;
 };
 
 // One per thread, so that no lock is needed; a block freed on another thread than the one that
-// made it simply joins that thread's list.
+// made it simply joins that thread's pool. Never destroyed: objects may be freed by static
+// destructors after the thread's own objects are gone.
 BlockPool& blockPool() {
-    thread_local BlockPool pool;
-    return pool;
+    thread_local BlockPool* pool = new BlockPool();
+    return *pool;
 }
 
 std::size_t sizeClass(std::size_t size) { return (size + kGrain - 1) / kGrain - 1; }
@@ -78,8 +79,16 @@ void* Ref::operator new(std::size_t size) {
     if (!kPooled || size == 0 || size > kMaxPooled) return ::operator new(size);
     BlockPool& pool = blockPool();
     const std::size_t c = sizeClass(size);
-    if (FreeBlock* b = pool.free[c]) {
-        pool.free[c] = b->next;
+    std::vector<void*>& free = pool.free[c];
+    if (!free.empty()) {
+        void* b = free.back();
+        free.pop_back();
+        // The next block of this size is likely the next one asked for: start fetching it now,
+        // while this one is being built.
+        if (!free.empty()) {
+            char* next = static_cast<char*>(free.back());
+            for (std::size_t line = 0; line < (c + 1) * kGrain; line += 64) __builtin_prefetch(next + line, 1);
+        }
         return b;
     }
     const std::size_t bytes = (c + 1) * kGrain;
@@ -102,9 +111,7 @@ void Ref::operator delete(void* p, std::size_t size) noexcept {
     }
     BlockPool& pool = blockPool();
     const std::size_t c = sizeClass(size);
-    auto* b = static_cast<FreeBlock*>(p);
-    b->next = pool.free[c];
-    pool.free[c] = b;
+    pool.free[c].push_back(p);
 }
 
 Ref::Ref() { addLive(1); }
