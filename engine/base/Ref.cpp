@@ -159,7 +159,11 @@ void AutoreleasePool::drain() {
     while (!_objects.empty()) {
         std::vector<Ref*> batch;
         batch.swap(_objects);
-        for (Ref* r : batch) r->release();
+        for (size_t i = 0; i < batch.size(); ++i) {
+            // A torn-down list's objects are cold: ask for a few ahead while releasing this one.
+            if (i + 4 < batch.size()) __builtin_prefetch(batch[i + 4]);
+            batch[i]->release();
+        }
     }
 }
 

@@ -74,6 +74,21 @@ private:
     }
     std::vector<Node*>* _kids = nullptr;
 };
+// The walks reach each child's first two cache lines (its vtable, links and running state) in
+// turn; over a long list torn down cold, asking for a few children ahead hides most of that wait.
+constexpr std::ptrdiff_t kFetchAhead = 4;
+template <class F>
+void forEachFetchingAhead(Node** begin, Node** end, F&& f) {
+    for (Node** it = begin; it != end; ++it) {
+        if (end - it > kFetchAhead) {
+            const char* ahead = reinterpret_cast<const char*>(it[kFetchAhead]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
+        f(*it);
+    }
+}
+
 ActionManager& actions() { return *Director::getInstance()->getActionManager(); }
 }  // namespace
 
@@ -114,10 +129,10 @@ Node::~Node() {
         if (_hadSchedule) d->getScheduler()->unscheduleAllForTarget(this);
         if (_touchListeners) d->getTouchDispatcher()->removeListenersForNode(this);
     }
-    for (Node* c : _children) {
+    forEachFetchingAhead(_children.data(), _children.data() + _children.size(), [](Node* c) {
         c->_parent = nullptr;
         c->release();
-    }
+    });
 }
 
 Node* Node::create() {
@@ -349,29 +364,33 @@ void Node::onEnter() {
     _transitionFinished = false;
     // A child's hooks may change the list; iterate over a retained copy.
     ChildSnapshot kids(orderedChildren());
-    for (Node* c : kids)
+    forEachFetchingAhead(kids.begin(), kids.end(), [this](Node* c) {
         if (c->_parent == this && !c->_running) c->onEnter();
+    });
 }
 
 void Node::onEnterTransitionDidFinish() {
     _transitionFinished = true;
     ChildSnapshot kids(orderedChildren());
-    for (Node* c : kids)
+    forEachFetchingAhead(kids.begin(), kids.end(), [this](Node* c) {
         if (c->_parent == this) c->onEnterTransitionDidFinish();
+    });
 }
 
 void Node::onExitTransitionDidStart() {
     ChildSnapshot kids(orderedChildren());
-    for (Node* c : kids)
+    forEachFetchingAhead(kids.begin(), kids.end(), [this](Node* c) {
         if (c->_parent == this) c->onExitTransitionDidStart();
+    });
 }
 
 void Node::onExit() {
     _running = false;
     _transitionFinished = false;
     ChildSnapshot kids(orderedChildren());
-    for (Node* c : kids)
+    forEachFetchingAhead(kids.begin(), kids.end(), [this](Node* c) {
         if (c->_parent == this && c->_running) c->onExit();
+    });
 }
 
 void Node::cleanup() {
@@ -379,7 +398,7 @@ void Node::cleanup() {
     if (_hadSchedule) unscheduleAllCallbacks();
     if (_touchListeners) Director::getInstance()->getTouchDispatcher()->removeListenersForNode(this);
     ChildSnapshot kids(orderedChildren());
-    for (Node* c : kids) c->cleanup();
+    forEachFetchingAhead(kids.begin(), kids.end(), [](Node* c) { c->cleanup(); });
 }
 
 void Node::pause() { _paused = true; }

@@ -211,7 +211,6 @@ protected:
 
     Node* _parent = nullptr;
     mutable std::vector<Node*> _children;
-    mutable bool _childOrderStale = false;
     // The touch listeners bound to this node, newest first, chained by the dispatcher: a node torn
     // down that has none (most) asks the dispatcher nothing.
     TouchListenerOneByOne* _touchListeners = nullptr;
@@ -219,6 +218,14 @@ protected:
     // this node: teardown asks them only about nodes that ever had one.
     bool _hadSchedule = false;
     bool _hadAction = false;
+    // The state the tree walks read and write, kept next to the links above: a walk over a long
+    // list touches the first two cache lines of each node only.
+    mutable bool _childOrderStale = false;
+    bool _running = false;
+    bool _paused = false;
+    bool _transitionFinished = false;
+    bool _updateScheduled = false;
+    bool _detaching = false;
     friend class TouchDispatcher;
     friend class Scheduler;
     friend class ActionManager;
@@ -237,11 +244,6 @@ protected:
     uint8_t _opacity = 255;
     bool _cascadeOpacity = false;
     Color3B _color;
-    bool _running = false;
-    bool _paused = false;
-    bool _transitionFinished = false;
-    bool _updateScheduled = false;
-    bool _detaching = false;
     bool _coversView = false;
 };
 
