@@ -20,6 +20,7 @@ ActionManager::Element* ActionManager::find(const Node* target) const {
 
 void ActionManager::addAction(Action* action, Node* target) {
     if (!action || !target) return;
+    target->_hadAction = true;
     Element* e = find(target);
     if (!e) {
         e = new Element;

@@ -4,6 +4,7 @@
 // an object alive past the drain.
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,17 @@ public:
 
     // Number of live Ref objects (all types); tests check that a closed screen leaves none.
     static long liveCount();
+
+    // Scene objects come and go by the tens of thousands (a long chat list is rebuilt whole, and
+    // the old rows all freed at the end of the frame); they are carved from pools of fixed-size
+    // blocks, one free list per size, instead of the general heap. Sanitized builds use the
+    // general heap, so that the address checker still sees every object.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
+        ::operator delete(p, size, align);
+    }
 
 protected:
     Ref();

@@ -37,6 +37,7 @@ void Scheduler::addUpdate(const void* target, Node* node, SchedulerFunc fn) {
 
 void Scheduler::scheduleUpdate(Node* target) {
     if (!target) return;
+    target->_hadSchedule = true;
     addUpdate(target, target, [target](float dt) { target->update(dt); });
 }
 
@@ -82,6 +83,7 @@ void Scheduler::schedule(SchedulerFunc callback, const void* target, float inter
 
 void Scheduler::schedule(SchedulerFunc callback, Node* target, float interval, unsigned repeat, float delay,
                          bool paused, const std::string& key) {
+    if (target) target->_hadSchedule = true;
     addKeyed(std::move(callback), target, target, interval, repeat, delay, paused, key);
 }
 

@@ -25,6 +25,9 @@ public:
     // ---- per-frame callbacks: node->update(dt) or a function, every tick ----
     void scheduleUpdate(Node* target);
     void scheduleUpdate(const void* target, SchedulerFunc fn);
+    // A node is a target only through the Node* overloads: they mark the node, so that tearing down
+    // one that never had an entry asks the scheduler nothing. The untyped forms refuse a node.
+    void scheduleUpdate(const Node* target, SchedulerFunc fn) = delete;
     void unscheduleUpdate(const void* target);
     bool isUpdateScheduled(const void* target) const;
 
@@ -39,6 +42,8 @@ public:
                   bool paused, const std::string& key);
     void schedule(SchedulerFunc callback, Node* target, float interval, unsigned repeat, float delay,
                   bool paused, const std::string& key);
+    void schedule(SchedulerFunc callback, const Node* target, float interval, unsigned repeat, float delay,
+                  bool paused, const std::string& key) = delete;
     // Repeats until cancelled, no delay.
     void schedule(SchedulerFunc callback, const void* target, float interval, bool paused, const std::string& key) {
         schedule(std::move(callback), target, interval, kRepeatForever, 0.f, paused, key);
@@ -46,6 +51,8 @@ public:
     void schedule(SchedulerFunc callback, Node* target, float interval, bool paused, const std::string& key) {
         schedule(std::move(callback), target, interval, kRepeatForever, 0.f, paused, key);
     }
+    void schedule(SchedulerFunc callback, const Node* target, float interval, bool paused,
+                  const std::string& key) = delete;
     // Absent keys and targets are no-ops. Safe inside a tick: a removed entry does not run later in it.
     void unschedule(const std::string& key, const void* target);
     void unscheduleAllForTarget(const void* target);
@@ -55,6 +62,7 @@ public:
     // Pauses / resumes every entry of a target (per-frame and keyed), including entries added later
     // while it is paused.
     void pauseTarget(const void* target);
+    void pauseTarget(const Node* target) = delete;  // a node pauses itself (Node::pause)
     void resumeTarget(const void* target);
     bool isTargetPaused(const void* target) const;
 

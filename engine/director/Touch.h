@@ -61,6 +61,7 @@ protected:
 private:
     friend class TouchDispatcher;
     Node* _node = nullptr;
+    TouchListenerOneByOne* _nextOnNode = nullptr;  // the node's next listener
     bool _swallow = false;
     bool _enabled = true;
     bool _registered = false;

@@ -15,53 +15,80 @@ void TouchDispatcher::addListener(TouchListenerOneByOne* listener, Node* node) {
     listener->_node = node;
     listener->_registered = true;
     listener->_order = _nextOrder++;
-    _listeners.emplace(listener->_order, listener);
-    _byNode[node].push_back(listener);
-    node->_hadTouchListener = true;
+    _listeners.push_back({listener->_order, listener});
+    ++_live;
+    listener->_nextOnNode = node->_touchListeners;
+    node->_touchListeners = listener;
 }
 
 void TouchDispatcher::detach(TouchListenerOneByOne* l) {
     l->_registered = false;
     l->_node = nullptr;
+    l->_nextOnNode = nullptr;
     l->release();
+}
+
+void TouchDispatcher::compactSlots() {
+    // Empty slots are dropped once they outnumber the live ones, so removals stay cheap on average.
+    if (_listeners.size() - _live <= _live) return;
+    _listeners.erase(std::remove_if(_listeners.begin(), _listeners.end(), [](const Slot& s) { return !s.listener; }),
+                     _listeners.end());
+}
+
+TouchDispatcher::Slot* TouchDispatcher::slotOf(const TouchListenerOneByOne* l) {
+    auto it = std::lower_bound(_listeners.begin(), _listeners.end(), l->_order,
+                               [](const Slot& s, unsigned long order) { return s.order < order; });
+    return it != _listeners.end() && it->listener == l ? &*it : nullptr;
 }
 
 void TouchDispatcher::removeListener(TouchListenerOneByOne* listener) {
     if (!listener || !listener->_registered) return;
-    auto it = _listeners.find(listener->_order);
-    if (it == _listeners.end() || it->second != listener) return;
-    _listeners.erase(it);
-    auto n = _byNode.find(listener->_node);
-    if (n != _byNode.end()) {
-        auto& v = n->second;
-        v.erase(std::remove(v.begin(), v.end(), listener), v.end());
-        if (v.empty()) _byNode.erase(n);
+    Slot* slot = slotOf(listener);
+    if (!slot) return;
+    slot->listener = nullptr;
+    --_live;
+    for (TouchListenerOneByOne** link = &listener->_node->_touchListeners; *link; link = &(*link)->_nextOnNode) {
+        if (*link == listener) {
+            *link = listener->_nextOnNode;
+            break;
+        }
     }
     detach(listener);
+    compactSlots();
 }
 
 void TouchDispatcher::removeListenersForNode(const Node* node) {
-    if (!node) return;
-    auto n = _byNode.find(node);
-    if (n == _byNode.end()) return;
-    std::vector<TouchListenerOneByOne*> gone;
-    gone.swap(n->second);
-    _byNode.erase(n);
-    for (auto* l : gone) _listeners.erase(l->_order);
-    for (auto* l : gone) detach(l);
+    if (!node || !node->_touchListeners) return;
+    TouchListenerOneByOne* gone = node->_touchListeners;
+    const_cast<Node*>(node)->_touchListeners = nullptr;
+    for (TouchListenerOneByOne* l = gone; l; l = l->_nextOnNode) {
+        if (Slot* slot = slotOf(l)) {
+            slot->listener = nullptr;
+            --_live;
+        }
+    }
+    while (gone) {
+        TouchListenerOneByOne* next = gone->_nextOnNode;
+        detach(gone);
+        gone = next;
+    }
+    compactSlots();
 }
 
 void TouchDispatcher::removeAllListeners() {
-    std::map<unsigned long, TouchListenerOneByOne*> gone;
+    std::vector<Slot> gone;
     gone.swap(_listeners);
-    _byNode.clear();
-    for (auto& kv : gone) detach(kv.second);
+    _live = 0;
+    for (const Slot& s : gone)
+        if (s.listener) s.listener->_node->_touchListeners = nullptr;
+    for (const Slot& s : gone)
+        if (s.listener) detach(s.listener);
     _active.clear();
 }
 
-size_t TouchDispatcher::listenerCount() const { return _listeners.size(); }
+size_t TouchDispatcher::listenerCount() const { return _live; }
 
-bool TouchDispatcher::hasListenersFor(const Node* node) const { return _byNode.count(node) != 0; }
+bool TouchDispatcher::hasListenersFor(const Node* node) const { return node && node->_touchListeners; }
 
 void TouchDispatcher::queueTouch(TouchPhase phase, int id, const Vec2& point) { _queue.push_back({phase, id, point}); }
 
@@ -76,7 +103,8 @@ std::vector<TouchListenerOneByOne*> TouchDispatcher::orderedFor(Node* root) cons
     std::vector<TouchListenerOneByOne*> out;
     if (!root || _listeners.empty()) return out;
     std::unordered_map<const Node*, int> wanted;
-    for (auto& kv : _byNode) wanted[kv.first] = -1;
+    for (const Slot& s : _listeners)
+        if (s.listener) wanted[s.listener->_node] = -1;
     // Drawing order of the visible tree: children below z 0, the node, the rest.
     int counter = 0;
     auto visitNode = [&](Node* n, auto&& self) -> void {
@@ -91,9 +119,9 @@ std::vector<TouchListenerOneByOne*> TouchDispatcher::orderedFor(Node* root) cons
         for (; i < kids.size(); ++i) self(kids[i], self);
     };
     visitNode(root, visitNode);
-    for (auto& kv : _listeners) {
-        TouchListenerOneByOne* l = kv.second;
-        if (!l->_enabled || wanted[l->_node] < 0 || !l->_node->isActive()) continue;
+    for (const Slot& s : _listeners) {
+        TouchListenerOneByOne* l = s.listener;
+        if (!l || !l->_enabled || wanted[l->_node] < 0 || !l->_node->isActive()) continue;
         out.push_back(l);
     }
     std::sort(out.begin(), out.end(), [&](TouchListenerOneByOne* a, TouchListenerOneByOne* b) {

@@ -6,7 +6,6 @@
 // is safe: removed listeners get nothing more, added ones start with the next touch; every node
 // reached by a dispatch stays alive until it returns.
 #include <map>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -58,10 +57,19 @@ private:
     std::vector<TouchListenerOneByOne*> orderedFor(Node* root) const;
     void detach(TouchListenerOneByOne* l);
 
-    // Retained, keyed by the order they were added in; indexed by node too, so that a node torn
-    // down (most have no listener) costs no scan of them all.
-    std::map<unsigned long, TouchListenerOneByOne*> _listeners;
-    std::unordered_map<const Node*, std::vector<TouchListenerOneByOne*>> _byNode;
+    struct Slot {
+        unsigned long order;
+        TouchListenerOneByOne* listener;  // null once removed
+    };
+    Slot* slotOf(const TouchListenerOneByOne* l);  // null when it holds no slot
+    void compactSlots();
+
+    // Retained, in the order they were added in (so sorted by order; a removed one leaves an empty
+    // slot until the empty ones outnumber the rest). Each node also chains its own listeners
+    // (Node::_touchListeners, TouchListenerOneByOne::_nextOnNode), so that a node torn down costs
+    // no search and a listener made costs no index entry.
+    std::vector<Slot> _listeners;
+    size_t _live = 0;
     std::vector<Event> _queue;
     std::map<int, ActiveTouch> _active;
     unsigned long _nextOrder = 1;

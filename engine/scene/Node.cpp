@@ -32,14 +32,16 @@ std::unordered_set<const Node*>& liveNodes() {
 
 Scheduler& scheduler() { return *Director::getInstance()->getScheduler(); }
 
-// A retained copy of a node's children for a walk whose hooks may change the list. The copies
-// of nested walks live in buffers kept from one walk to the next, one per depth, so that the
-// walks over a torn-down list (three per node) allocate nothing once the buffers have grown.
+// A copy of a node's children for a walk whose hooks may change the list. The copy holds plain
+// pointers: a child that a hook removes is handed to the autorelease pool, never freed before the
+// pool drains, so every node in the copy outlives the walk. The copies of nested walks live in
+// buffers kept from one walk to the next, one per depth, so that the walks over a torn-down list
+// (three per node) allocate nothing once the buffers have grown.
 class ChildSnapshot {
 public:
     explicit ChildSnapshot(const std::vector<Node*>& children) {
         if (children.empty()) return;  // most nodes: nothing to copy, no buffer taken
-        std::deque<std::vector<RefPtr<Node>>>& buffers = pool();
+        std::deque<std::vector<Node*>>& buffers = pool();
         if (depth() == buffers.size()) buffers.emplace_back();
         _kids = &buffers[depth()++];
         _kids->assign(children.begin(), children.end());
@@ -48,30 +50,45 @@ public:
         if (!_kids) return;
         // A very long list's buffer is not kept: it would hold its size for the whole run.
         if (_kids->capacity() > kKeptCapacity)
-            std::vector<RefPtr<Node>>().swap(*_kids);
+            std::vector<Node*>().swap(*_kids);
         else
             _kids->clear();
         --depth();
     }
     ChildSnapshot(const ChildSnapshot&) = delete;
     ChildSnapshot& operator=(const ChildSnapshot&) = delete;
-    RefPtr<Node>* begin() { return _kids ? _kids->data() : nullptr; }
-    RefPtr<Node>* end() { return _kids ? _kids->data() + _kids->size() : nullptr; }
-    std::reverse_iterator<RefPtr<Node>*> rbegin() { return std::reverse_iterator<RefPtr<Node>*>(end()); }
-    std::reverse_iterator<RefPtr<Node>*> rend() { return std::reverse_iterator<RefPtr<Node>*>(begin()); }
+    Node** begin() { return _kids ? _kids->data() : nullptr; }
+    Node** end() { return _kids ? _kids->data() + _kids->size() : nullptr; }
+    std::reverse_iterator<Node**> rbegin() { return std::reverse_iterator<Node**>(end()); }
+    std::reverse_iterator<Node**> rend() { return std::reverse_iterator<Node**>(begin()); }
 
 private:
     static constexpr size_t kKeptCapacity = 256;
-    static std::deque<std::vector<RefPtr<Node>>>& pool() {
-        static auto* buffers = new std::deque<std::vector<RefPtr<Node>>>();  // outlives every node
+    static std::deque<std::vector<Node*>>& pool() {
+        static auto* buffers = new std::deque<std::vector<Node*>>();  // outlives every node
         return *buffers;
     }
     static size_t& depth() {
         static size_t d = 0;
         return d;
     }
-    std::vector<RefPtr<Node>>* _kids = nullptr;
+    std::vector<Node*>* _kids = nullptr;
 };
+// The walks reach each child's first two cache lines (its vtable, links and running state) in
+// turn; over a long list torn down cold, asking for a few children ahead hides most of that wait.
+constexpr std::ptrdiff_t kFetchAhead = 4;
+template <class F>
+void forEachFetchingAhead(Node** begin, Node** end, F&& f) {
+    for (Node** it = begin; it != end; ++it) {
+        if (end - it > kFetchAhead) {
+            const char* ahead = reinterpret_cast<const char*>(it[kFetchAhead]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
+        f(*it);
+    }
+}
+
 ActionManager& actions() { return *Director::getInstance()->getActionManager(); }
 }  // namespace
 
@@ -106,14 +123,16 @@ Node::~Node() {
     liveNodes().erase(this);
 #endif
     // Nothing may keep pointing at a node that is gone.
-    Director* d = Director::getInstance();
-    d->getActionManager()->removeAllActionsFromTarget(this);
-    d->getScheduler()->unscheduleAllForTarget(this);
-    if (_hadTouchListener) d->getTouchDispatcher()->removeListenersForNode(this);
-    for (Node* c : _children) {
+    if (_hadAction || _hadSchedule || _touchListeners) {
+        Director* d = Director::getInstance();
+        if (_hadAction) d->getActionManager()->removeAllActionsFromTarget(this);
+        if (_hadSchedule) d->getScheduler()->unscheduleAllForTarget(this);
+        if (_touchListeners) d->getTouchDispatcher()->removeListenersForNode(this);
+    }
+    forEachFetchingAhead(_children.data(), _children.data() + _children.size(), [](Node* c) {
         c->_parent = nullptr;
         c->release();
-    }
+    });
 }
 
 Node* Node::create() {
@@ -131,10 +150,21 @@ void Node::insertChild(Node* child, int z) {
 }
 
 void Node::restoreChildOrder() const {
-    // By z, then arrival: the order of inserting each child after those of its z or lower.
-    std::sort(_children.begin(), _children.end(), [](const Node* a, const Node* b) {
-        return a->_localZ != b->_localZ ? a->_localZ < b->_localZ : a->_arrival < b->_arrival;
-    });
+    // By z, then arrival: the order of inserting each child after those of its z or lower. The
+    // list is in arrival order within each z (a child is always appended with the newest arrival),
+    // so sorting by (z, position) gives the same order; the keys are read once into a contiguous
+    // array, so that the sort does not chase a pointer for every comparison.
+    struct Keyed {
+        int64_t key;  // z in the high half, the position in the low half
+        Node* node;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(_children.size());
+    for (size_t i = 0; i < _children.size(); ++i)
+        keyed.push_back({static_cast<int64_t>(_children[i]->_localZ) * (int64_t(1) << 32) + static_cast<int64_t>(i),
+                         _children[i]});
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+    for (size_t i = 0; i < keyed.size(); ++i) _children[i] = keyed[i].node;
     _childOrderStale = false;
 }
 
@@ -224,7 +254,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
     // Hooks of a removed child may add or remove siblings; work from a retained snapshot, last first.
     ChildSnapshot kids(orderedChildren());
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-        Node* c = it->get();
+        Node* c = *it;
         if (c->_parent != this) continue;
         // Last first, so the child is found at the end of the list (unless hooks moved it).
         auto pos = std::find(_children.rbegin(), _children.rend(), c);
@@ -334,37 +364,41 @@ void Node::onEnter() {
     _transitionFinished = false;
     // A child's hooks may change the list; iterate over a retained copy.
     ChildSnapshot kids(orderedChildren());
-    for (auto& c : kids)
+    forEachFetchingAhead(kids.begin(), kids.end(), [this](Node* c) {
         if (c->_parent == this && !c->_running) c->onEnter();
+    });
 }
 
 void Node::onEnterTransitionDidFinish() {
     _transitionFinished = true;
     ChildSnapshot kids(orderedChildren());
-    for (auto& c : kids)
+    forEachFetchingAhead(kids.begin(), kids.end(), [this](Node* c) {
         if (c->_parent == this) c->onEnterTransitionDidFinish();
+    });
 }
 
 void Node::onExitTransitionDidStart() {
     ChildSnapshot kids(orderedChildren());
-    for (auto& c : kids)
+    forEachFetchingAhead(kids.begin(), kids.end(), [this](Node* c) {
         if (c->_parent == this) c->onExitTransitionDidStart();
+    });
 }
 
 void Node::onExit() {
     _running = false;
     _transitionFinished = false;
     ChildSnapshot kids(orderedChildren());
-    for (auto& c : kids)
+    forEachFetchingAhead(kids.begin(), kids.end(), [this](Node* c) {
         if (c->_parent == this && c->_running) c->onExit();
+    });
 }
 
 void Node::cleanup() {
-    stopAllActions();
-    unscheduleAllCallbacks();
-    if (_hadTouchListener) Director::getInstance()->getTouchDispatcher()->removeListenersForNode(this);
+    if (_hadAction) stopAllActions();
+    if (_hadSchedule) unscheduleAllCallbacks();
+    if (_touchListeners) Director::getInstance()->getTouchDispatcher()->removeListenersForNode(this);
     ChildSnapshot kids(orderedChildren());
-    for (auto& c : kids) c->cleanup();
+    forEachFetchingAhead(kids.begin(), kids.end(), [](Node* c) { c->cleanup(); });
 }
 
 void Node::pause() { _paused = true; }

@@ -16,6 +16,7 @@ namespace engine {
 class Action;
 class DrawList;
 class Touch;
+class TouchListenerOneByOne;
 
 class Node : public Ref {
 public:
@@ -210,11 +211,24 @@ protected:
 
     Node* _parent = nullptr;
     mutable std::vector<Node*> _children;
+    // The touch listeners bound to this node, newest first, chained by the dispatcher: a node torn
+    // down that has none (most) asks the dispatcher nothing.
+    TouchListenerOneByOne* _touchListeners = nullptr;
+    // Set likewise by the scheduler and the action manager when an entry or an action is made for
+    // this node: teardown asks them only about nodes that ever had one.
+    bool _hadSchedule = false;
+    bool _hadAction = false;
+    // The state the tree walks read and write, kept next to the links above: a walk over a long
+    // list touches the first two cache lines of each node only.
     mutable bool _childOrderStale = false;
-    // Set by the dispatcher when a touch listener is bound to this node: a node torn down that
-    // never had one (most) asks the dispatcher nothing.
-    bool _hadTouchListener = false;
+    bool _running = false;
+    bool _paused = false;
+    bool _transitionFinished = false;
+    bool _updateScheduled = false;
+    bool _detaching = false;
     friend class TouchDispatcher;
+    friend class Scheduler;
+    friend class ActionManager;
     int _localZ = 0;
     uint64_t _arrival = 0;
     std::string _name;
@@ -230,11 +244,6 @@ protected:
     uint8_t _opacity = 255;
     bool _cascadeOpacity = false;
     Color3B _color;
-    bool _running = false;
-    bool _paused = false;
-    bool _transitionFinished = false;
-    bool _updateScheduled = false;
-    bool _detaching = false;
     bool _coversView = false;
 };
 

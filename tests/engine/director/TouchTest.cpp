@@ -132,6 +132,37 @@ TEST_F(TouchTest, ListenersAddedDuringADispatchStartWithTheNextTouch) {
     EXPECT_EQ(events, (std::vector<std::string>{"b:began", "a:began"}));
 }
 
+// Removed listeners leave empty slots that are swept once they outnumber the live ones; a node's
+// own chain of listeners loses one from its middle. Neither may change whom a touch is offered to.
+TEST_F(TouchTest, RemovalsKeepTheOfferOrderOfTheRest) {
+    Node* a = child(scene);
+    Node* b = child(scene);
+    listen(a, "a1", false, false);
+    TouchListenerOneByOne* a2 = listen(a, "a2", false, false);
+    listen(a, "a3", false, false);
+    std::vector<Node*> extra;
+    for (int i = 0; i < 6; ++i) {
+        extra.push_back(child(scene));
+        listen(extra.back(), "x", false, false);
+    }
+    listen(b, "b1", true, false);
+    dispatcher.removeListener(a2);
+    dispatcher.removeListener(a2);  // again: nothing
+    for (Node* n : extra) n->removeFromParent();
+    EXPECT_EQ(dispatcher.listenerCount(), 3u);
+    EXPECT_FALSE(a2->isRegistered());
+    app.tap(Vec2(1, 1));
+    EXPECT_EQ(events, (std::vector<std::string>{"b1:began", "a3:began", "a1:began", "b1:ended"}));
+    // Listeners added after the sweep still come first on their node.
+    events.clear();
+    listen(a, "a4", false, false);
+    b->removeFromParent();
+    EXPECT_FALSE(dispatcher.hasListenersFor(b));
+    EXPECT_TRUE(dispatcher.hasListenersFor(a));
+    app.tap(Vec2(1, 1));
+    EXPECT_EQ(events, (std::vector<std::string>{"a4:began", "a3:began", "a1:began"}));
+}
+
 TEST_F(TouchTest, LayerHandlersAreVirtualMembers) {
     struct TapLayer : Layer {
         int began = 0, ended = 0;

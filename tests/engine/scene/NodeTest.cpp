@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/actions/ActionManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
@@ -193,6 +194,54 @@ TEST_F(NodeTest, RemovalWithCleanupEndsActionsAndSchedulesOfTheSubtree) {
     EXPECT_FALSE(grandchild->isScheduled("tick"));
     app.step();
     EXPECT_EQ(calls, 1);
+}
+
+// Teardown asks the scheduler and the action manager only about nodes marked as having had an
+// entry or action: every way of making one must mark the node, or its entry would outlive it.
+TEST_F(NodeTest, EveryWayOfSchedulingOrActingEndsWithCleanupAndDestruction) {
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    ActionManager* actionManager = Director::getInstance()->getActionManager();
+    const std::function<void(float)> tick = [](float) {};
+    const std::vector<std::pair<const char*, std::function<void(Node*)>>> ways = {
+        {"scheduleUpdate", [](Node* n) { n->scheduleUpdate(); }},
+        {"schedule", [&](Node* n) { n->schedule(tick, "k"); }},
+        {"schedule interval", [&](Node* n) { n->schedule(tick, 0.5f, "k"); }},
+        {"schedule repeat", [&](Node* n) { n->schedule(tick, 0.5f, 3, 1.f, "k"); }},
+        {"scheduleOnce", [&](Node* n) { n->scheduleOnce(tick, 1.f, "k"); }},
+        {"scheduler", [&](Node* n) { scheduler->schedule(tick, n, 0.5f, false, "k"); }},
+        {"scheduler repeat", [&](Node* n) { scheduler->schedule(tick, n, 0.5f, 2, 0.f, true, "k"); }},
+        {"scheduler update", [&](Node* n) { scheduler->scheduleUpdate(n); }},
+        {"runAction", [](Node* n) { n->runAction(RepeatForever::create(RotateBy::create(1, 90))); }},
+        {"action manager", [&](Node* n) { actionManager->addAction(MoveBy::create(1, Vec2(5, 0)), n); }},
+    };
+    Scene* scene = app.runEmptyScene();
+    app.step();
+    const size_t keyed = scheduler->keyedCount(), updates = scheduler->updateCount();
+    const size_t acting = actionManager->targetCount();
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.first);
+        // Removed with cleanup from the running scene.
+        Node* parent = Node::create();
+        Node* child = Node::create();
+        parent->addChild(child);
+        scene->addChild(parent);
+        way.second(child);
+        app.step();
+        parent->removeFromParent();
+        EXPECT_EQ(scheduler->keyedCount(), keyed);
+        EXPECT_EQ(scheduler->updateCount(), updates);
+        EXPECT_EQ(child->getNumberOfRunningActions(), 0u);
+        app.step();
+        EXPECT_EQ(actionManager->targetCount(), acting);
+        // Never in a scene: freed with its entries (a node with actions is held until they end).
+        RefPtr<Node> loose(Node::create());
+        way.second(loose.get());
+        loose->stopAllActions();
+        loose = nullptr;
+        app.step();
+        EXPECT_EQ(scheduler->keyedCount(), keyed);
+        EXPECT_EQ(scheduler->updateCount(), updates);
+    }
 }
 
 TEST_F(NodeTest, RemovalWithoutCleanupPausesAndReaddingResumes) {
