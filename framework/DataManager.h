@@ -148,11 +148,13 @@ private:
     // reads one stamp or choice per row at every opening; deciphering them all again was a
     // tenth of the opening. Bounded, so that a long game does not grow it without end: when
     // full it starts again empty (a recency order would cost more per read than it saves).
+    // Large enough for every value of a chat of several thousand messages (about three a
+    // message): a bound below what one opening reads would empty it on every opening.
     struct Deciphered {
         std::string stored;
         std::string plain;
     };
-    static constexpr size_t kDecipheredCapacity = 8192;
+    static constexpr size_t kDecipheredCapacity = 32768;
     std::unordered_map<std::string, Deciphered> _deciphered;
     int _transactionDepth = 0;
     bool _keyMismatch = false;

@@ -117,8 +117,9 @@ public:
     // Laid-out lines (font kinds) for tests and rich text.
     const TextLayout& getLayout() const { return _layout; }
     FontPtr getFont() const { return _font; }
-    // Laid-out texts kept for reuse (most recently used ones; a chat of some thousand rows fits).
-    static constexpr size_t kLayoutCacheCapacity = 8192;
+    // Laid-out texts kept for reuse (most recently used ones). A chat of several thousand rows
+    // must fit whole: one that does not evicts each text before its next opening reads it.
+    static constexpr size_t kLayoutCacheCapacity = 16384;
     static size_t layoutCacheSize();
     static void clearLayoutCache();
 

@@ -118,7 +118,10 @@ struct FlowedText {
     std::vector<RichText::Line> lines;
     Size laidOut;
 };
-constexpr size_t kFlowCacheCapacity = 4096;
+// Room for every text of a chat of several thousand rows: when one opening flows more texts
+// than the cache holds, the least recently used order evicts each text before it comes round
+// again, and nothing is reused at all.
+constexpr size_t kFlowCacheCapacity = 16384;
 BoundedCache<FlowedText>& flowCache() {
     static auto* cache = new BoundedCache<FlowedText>(kFlowCacheCapacity);  // outlives every widget
     return *cache;
