@@ -20,6 +20,7 @@
 #include "app/TestScene.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/base/Sanitizers.h"
 #include "engine/director/Application.h"
 #include "game/AppLifecycle.h"
 #include "engine/director/Director.h"
@@ -36,18 +37,6 @@
 using namespace engine;
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 constexpr int kDefaultWidth = 640, kDefaultHeight = 960;
 constexpr double kFrameSeconds = 1.0 / 60.0;
@@ -398,7 +387,7 @@ int main(int argc, char** argv) {
     // the run's writes into its file. Under the sanitizers (whose leak check runs at the usual
     // end) and with the embedded JVM (whose own end would be cut short) the process ends the
     // usual way.
-    if (!kSanitized && !options.jvm) {
+    if (!engine::kAddressSanitized && !options.jvm) {
         closeKeyValueStore();
         std::fflush(nullptr);
         std::_Exit(status);

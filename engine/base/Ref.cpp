@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/base/Sanitizers.h"
+
 namespace engine {
 namespace {
 // Live objects are counted per thread: an atomic read-modify-write in every constructor would
@@ -37,17 +39,8 @@ void addLive(long delta) {
     mine->store(mine->load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
-#else
-constexpr bool kPooled = true;
-#endif
+// Under the address sanitizer every object comes from the general heap, where it can see them.
+constexpr bool kPooled = !kAddressSanitized;
 
 // Blocks in steps of 16 bytes up to kMaxPooled; larger objects use the general heap. The free
 // blocks of each size are kept as an array of addresses, not chained through the blocks: handing
