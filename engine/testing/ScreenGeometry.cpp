@@ -1,7 +1,5 @@
 #include "engine/testing/ScreenGeometry.h"
 
-#include <algorithm>
-
 #include "engine/scene/Node.h"
 #include "engine/ui/ScrollView.h"
 
@@ -23,18 +21,7 @@ std::string describe(const Rect& r) {
 
 Rect worldBox(const Node* node) {
     if (!node) return Rect();
-    const Size& s = node->getContentSize();
-    const Vec2 corners[] = {node->convertToWorldSpace(Vec2(0, 0)), node->convertToWorldSpace(Vec2(s.width, 0)),
-                            node->convertToWorldSpace(Vec2(0, s.height)),
-                            node->convertToWorldSpace(Vec2(s.width, s.height))};
-    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-    for (const Vec2& c : corners) {
-        x0 = std::min(x0, c.x);
-        x1 = std::max(x1, c.x);
-        y0 = std::min(y0, c.y);
-        y1 = std::max(y1, c.y);
-    }
-    return Rect(x0, y0, x1 - x0, y1 - y0);
+    return node->getNodeToWorldTransform().apply(Rect(Vec2::ZERO, node->getContentSize()));
 }
 
 Rect viewArea(const ui::ScrollView* view) { return worldBox(view); }
