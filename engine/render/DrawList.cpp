@@ -21,7 +21,6 @@ void DrawList::clear() {
     _clips.clear();
 }
 
-
 namespace {
 bool gHidingCovered = true;
 }  // namespace
@@ -39,7 +38,10 @@ bool DrawList::spansView(const Vec2 box[4]) const {
 }
 
 void DrawList::coverWith(const Vec2 box[4]) {
-    if (!spansView(box)) return;
+    if (spansView(box)) dropCovered();
+}
+
+void DrawList::dropCovered() {
     int targetDepth = 0;
     size_t kept = 0;
     for (size_t i = 0; i < _commands.size(); ++i) {
@@ -97,7 +99,7 @@ void DrawList::addTexturedQuad(const AffineTransform& transform, const Rect& loc
     c.nodeKind = node ? node->typeName() : "";
     // So does an untinted picture without a transparent pixel (a screen's background).
     if (color.a == 255 && texture && texture->getImage() && spansView(c.vertices) && texture->getImage()->isOpaque())
-        coverWith(c.vertices);
+        dropCovered();
     _commands.push_back(std::move(c));
 }
 

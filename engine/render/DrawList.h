@@ -104,6 +104,8 @@ private:
     std::vector<float> _opacity;
     std::vector<Rect> _clips;
     Rect _view;
+    // Drops the pictures, fills and texts listed so far (not those drawn into render targets).
+    void dropCovered();
 };
 
 }  // namespace engine
