@@ -13,7 +13,6 @@
 #include "engine/ui/EditBox.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/ScrollView.h"
-#include "framework/DataManager.h"
 #include "framework/LocaleManager.h"
 #include "game/Game.h"
 #include "game/GameWidgets.h"
@@ -176,9 +175,7 @@ int Profile2Layer::buildQuestion(int kind, int y, const std::string& marker, con
         next = createPopup(next, *picture, false);
         ++_pictureCardCount;
     } else if (pictures == 0 && marker == "unlockPic") {
-        char key[48];
-        std::snprintf(key, sizeof key, "UNLOCKPIC_%s_%02d", _data->partnerGender.c_str(), _chara);
-        DataManager::getInstance()->saveData(key, 1, true);
+        _data->setUnlockNum(_chara, 1);
     }
     return next;
 }

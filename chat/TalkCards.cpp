@@ -122,9 +122,7 @@ int TalkLayer::pictureLevel() {
 }
 
 void TalkLayer::raisePictureLevel(int level) {
-    char key[48];
-    std::snprintf(key, sizeof key, "UNLOCKPIC_%s_%02d", _data->partnerGender.c_str(), _chara);
-    DataManager::getInstance()->saveData(key, level, true);
+    _data->setUnlockNum(_chara, level);
     _buildPictures = -1;
 }
 

@@ -10,7 +10,6 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
 #include "framework/CommonFunction.h"
-#include "framework/DataManager.h"
 #include "framework/LocaleManager.h"
 #include "game/Game.h"
 #include "game/GameWidgets.h"
@@ -35,9 +34,7 @@ std::string ProfileLayer::getProfileSpriteString(int c, int n) {
     const bool exists = engine::Sprite::create(path) != nullptr;
     GameDataManager* data = GameDataManager::getInstance();
     // The count the story keeps for the data set in play.
-    char key[48];
-    std::snprintf(key, sizeof key, "UNLOCKPIC_%s_%02d", data->partnerGender.c_str(), c);
-    const int count = DataManager::getInstance()->loadData(key, 0, true);
+    const int count = data->getUnlockNum(c);
     // While characters 4 and 5 still wear their first icon, their pictures stay hidden.
     if (c == 5 && data->getIconNum(5) <= 1) return "mypage/profile_top_lock.png";
     if (c == 4 && data->getIconNum(4) <= 1) return "character/illust/profile_top_05.png";

@@ -142,6 +142,9 @@ int GameDataManager::getWaitTime(int c) { auto* m = at(c); return m ? m->randomW
 bool GameDataManager::canShowReadLabel(int c) { auto* m = at(c); return m && m->showReadLabel; }
 bool GameDataManager::getShowNotAnswerBatch(int c) { auto* m = at(c); return m && m->getShowNotAnswerBatch(); }
 int GameDataManager::getUnlockNum(int c) { auto* m = at(c); return m ? m->getUnlockNum() : 0; }
+void GameDataManager::setUnlockNum(int c, int level) {
+    if (auto* m = at(c)) m->setPictureLevel(level);
+}
 void GameDataManager::holdName(int c, bool held) {
     if (auto* m = at(c)) m->holdName(held);
 }

@@ -63,6 +63,7 @@ public:
     bool canShowReadLabel(int character);
     bool getShowNotAnswerBatch(int character);
     int getUnlockNum(int character);
+    void setUnlockNum(int character, int level);
     // See MessageManager::holdName.
     void holdName(int character, bool held);
     int getPopupNum(int character);

@@ -54,6 +54,8 @@ public:
     void finishVideo();
     void finishPopup(int n);
     int getUnlockNum();
+    // Stores the character's picture count.
+    void setPictureLevel(int level);
     // How many pictures a character has: three, and a fourth for character 8. A good ending
     // unlocks them all.
     static int pictureTotal(int character) { return character == 8 ? 4 : 3; }
@@ -182,7 +184,6 @@ private:
     int mailsBefore(int k);
     int scriptMailCount();
     int scriptLength();
-    void setPictureLevel(int level);
     std::string stampOf(long long epoch) const;
     long long storedEpoch(const std::string& key);
     void saveMotion();
