@@ -49,13 +49,17 @@ DataManager* DataManager::getInstance() {
 
 engine::KeyValueStore& DataManager::store() { return engine::keyValueStore(); }
 
+uint64_t DataManager::changeCount() { return store().changeCount() + _keyChanges; }
+
 void DataManager::setLocalSaveKey(const std::string& key) {
+    ++_keyChanges;
     _localSaveKey = key;
     _haveKey = true;
     _deciphered.clear();
 }
 
 void DataManager::resetLocalSaveKey() {
+    ++_keyChanges;
     _deciphered.clear();
     _localSaveKey.clear();
     _haveKey = false;

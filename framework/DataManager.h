@@ -84,6 +84,9 @@ public:
     void setLocalSaveKey(const std::string& key);
     // Forgets the key, so that the next enciphered access reads the setting again.
     void resetLocalSaveKey();
+    // Grows whenever a value read through this manager may read differently: a change in the
+    // store or a new key. Equal readings mean that every value read in between is unchanged.
+    uint64_t changeCount();
 
     // The store keeps a check value enciphered under its key (kStoreKeyCheckKey), written
     // the first time a key meets a store without one. A key that does not decipher it would
@@ -144,6 +147,7 @@ private:
 
     std::string _localSaveKey;
     bool _haveKey = false;
+    uint64_t _keyChanges = 0;
     // Deciphered values by key: the stored text they came from and its plain text. A chat list
     // reads one stamp or choice per row at every opening; deciphering them all again was a
     // tenth of the opening. Bounded, so that a long game does not grow it without end: when

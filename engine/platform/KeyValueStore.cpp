@@ -102,6 +102,7 @@ bool KeyValueStore::readEntry(sqlite3_stmt* st, int col, Entry& e) {
 }
 
 bool KeyValueStore::loadAll() {
+    ++_changes;
     _cache.clear();
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(_db, "SELECT key, type, value FROM kv", -1, &st, nullptr) != SQLITE_OK) return false;
@@ -403,6 +404,7 @@ bool KeyValueStore::runUnsaved(std::unordered_map<std::string, Entry> entries, c
     openInMemory();
     _path = path;
     _cache = std::move(entries);
+    ++_changes;
     _memoryOnlyWrites = true;
     _unsavedReason = why;
     engine::log("store: %s cannot be written (%s); this run shows the %zu entries that could be read and keeps "
@@ -488,6 +490,7 @@ void KeyValueStore::openInMemory() {
 }
 
 void KeyValueStore::close() {
+    ++_changes;
     if (!_db) {
         _cache.clear();
         return;
@@ -625,6 +628,8 @@ bool KeyValueStore::failed(int rc) {
 void KeyValueStore::write(std::string_view key, const Entry& e) {
     checkThread();
     if (!_db) openInMemory();
+    const Entry* old = find(key);
+    if (!old || old->type != e.type || old->text != e.text || old->i != e.i || !(old->d == e.d)) ++_changes;
     auto [it, inserted] = _cache.insert_or_assign(std::string(key), e);
     (void)inserted;
     if (_memoryOnlyWrites) return;
@@ -671,6 +676,7 @@ void KeyValueStore::remove(std::string_view key) {
     if (it == _cache.end()) return;
     std::string k = it->first;
     _cache.erase(it);
+    ++_changes;
     if (_memoryOnlyWrites) return;
     _dirty[k] = false;
     if (_replay || !_db) return;

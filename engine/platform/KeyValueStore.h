@@ -111,6 +111,10 @@ public:
     bool savingFails() const { return _failing; }
     // Successful commits since the store was created (tests and benchmarks count them).
     uint64_t commitCount() const { return _commits; }
+    // Grows whenever what the store holds changes: a write of a new value, a removal, an open,
+    // a close. A write of the value already held leaves it as it is, so whoever keeps what it
+    // made from the store can tell, by comparing two readings, that nothing it read has changed.
+    uint64_t changeCount() const { return _changes; }
     // Commits, then truncates the write-ahead log (when the app goes to the background).
     bool checkpoint();
 
@@ -169,6 +173,7 @@ private:
     size_t _salvaged = 0;
     bool _memoryOnlyWrites = false;
     std::unordered_map<std::string, Entry> _cache;
+    uint64_t _changes = 0;
     mutable std::string _probe;  // the key of the lookup under way
     // Keys written since the last successful commit, replayed when a commit was lost.
     std::unordered_map<std::string, bool> _dirty;

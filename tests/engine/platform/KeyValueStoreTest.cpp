@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 
@@ -57,6 +58,35 @@ TEST(KeyValueStore, TypeRulesForEveryTag) {
     s.remove("i");
     EXPECT_FALSE(s.has("i"));
     EXPECT_EQ(s.getText("i", "gone"), "gone");
+}
+
+TEST(KeyValueStore, TheChangeCountGrowsOnlyWhenWhatIsHeldChanges) {
+    KeyValueStore s;
+    s.openInMemory();
+    s.setText("t", "a");
+    s.setInt("i", 1);
+    s.setDouble("r", 0.5);
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        bool changes;
+    };
+    const Step steps[] = {
+        {"the same text", [&] { s.setText("t", "a"); }, false},
+        {"the same int", [&] { s.setInt("i", 1); }, false},
+        {"the same real", [&] { s.setDouble("r", 0.5); }, false},
+        {"a new text", [&] { s.setText("t", "b"); }, true},
+        {"the same figure under another tag", [&] { s.setText("i", "1"); }, true},
+        {"a new key", [&] { s.setBool("b", false); }, true},
+        {"a removal", [&] { s.remove("b"); }, true},
+        {"a removal of nothing", [&] { s.remove("b"); }, false},
+        {"a close", [&] { s.close(); }, true},
+    };
+    for (const Step& step : steps) {
+        const uint64_t before = s.changeCount();
+        step.run();
+        EXPECT_EQ(s.changeCount() != before, step.changes) << step.what;
+    }
 }
 
 TEST(KeyValueStore, LegacyIntMigrationPattern) {
