@@ -187,7 +187,7 @@ void Node::addChild(Node* child, int localZOrder) {
     child->retain();
     child->_parent = this;
     insertChild(child, localZOrder);
-    if (_running) {
+    if (_running && !child->_moving) {
         child->onEnter();
         if (_transitionFinished) child->onEnterTransitionDidFinish();
     }
@@ -215,7 +215,7 @@ void Node::detachChild(Node* child, size_t index, bool cleanup) {
     // A hook that removes the child again (from its own onExit) must not start a second removal.
     if (child->_detaching) return;
     child->_detaching = true;
-    if (_running) {
+    if (_running && !child->_moving) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
@@ -265,6 +265,25 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
     if (_parent) _parent->removeChild(this, cleanup);
+}
+
+void Node::moveTo(Node* newParent, int localZOrder) {
+    if (!newParent || newParent == _parent) return;
+    for (const Node* a = newParent; a; a = a->_parent)
+        if (a == this) {
+            log("Node::moveTo: a node cannot be moved under itself");
+            return;
+        }
+    const RefPtr<Node> keep(this);
+    const bool wasRunning = _parent ? _parent->_running : false;
+    const bool wasFinished = _parent ? _parent->_transitionFinished : false;
+    _moving = wasRunning == newParent->_running && wasFinished == newParent->_transitionFinished;
+    if (_parent) removeFromParentAndCleanup(false);
+    newParent->addChild(this, localZOrder);
+    _moving = false;
+    // The new parent holds the node: the release the removal left pending goes at once, so that
+    // an owner that frees the node later frees it then, not at the end of the frame.
+    if (_parent == newParent) AutoreleasePool::current().releaseNow(this);
 }
 
 void Node::reorderChild(Node* child, int localZOrder) {

@@ -44,6 +44,12 @@ public:
     virtual void removeFromParent() { removeFromParentAndCleanup(true); }
     void removeFromParent(bool cleanup) { removeFromParentAndCleanup(cleanup); }
     virtual void removeFromParentAndCleanup(bool cleanup);
+    // Moves the node under `newParent` at `localZOrder`, through the two parents' own removal and
+    // addition, without clean-up. When both parents are in a running scene (or neither is) the
+    // node neither leaves nor enters: its subtree keeps its state and is not walked, so moving a
+    // long list costs the same as moving one row. Otherwise it leaves and enters as a removal and
+    // an addition would make it. Nothing happens for a null parent or one inside this node.
+    void moveTo(Node* newParent, int localZOrder);
     virtual void reorderChild(Node* child, int localZOrder);
     // Draw order: by local z, then by arrival.
     virtual const std::vector<Node*>& getChildren() const { return orderedChildren(); }
@@ -226,6 +232,7 @@ protected:
     bool _transitionFinished = false;
     bool _updateScheduled = false;
     bool _detaching = false;
+    bool _moving = false;  // moveTo under way: neither the removal nor the addition runs the hooks
     friend class TouchDispatcher;
     friend class Scheduler;
     friend class ActionManager;

@@ -266,6 +266,63 @@ TEST_F(NodeTest, RemovalWithoutCleanupPausesAndReaddingResumes) {
     EXPECT_GT(child->getPositionX(), x);
 }
 
+// A move between two parents of the running scene leaves the moved subtree as it was: no hook
+// runs, its schedules and actions go on. A move out of the scene leaves it as a removal does.
+TEST_F(NodeTest, MovingBetweenRunningParentsRunsNoHookAndKeepsTheSubtreeGoing) {
+    struct Counting : Node {
+        int enters = 0, exits = 0;
+        void onEnter() override {
+            Node::onEnter();
+            ++enters;
+        }
+        void onExit() override {
+            Node::onExit();
+            ++exits;
+        }
+    };
+    Scene* scene = app.runEmptyScene();
+    Node* a = Node::create();
+    Node* b = Node::create();
+    scene->addChild(a);
+    scene->addChild(b);
+    RefPtr<Node> row(Node::create());
+    auto* leaf = new Counting();
+    leaf->autorelease();
+    row->addChild(leaf);
+    a->addChild(row.get(), 0);
+    int calls = 0;
+    leaf->schedule([&](float) { ++calls; }, "tick");
+    leaf->runAction(MoveBy::create(1, Vec2(60, 0)));
+    app.step();
+    ASSERT_EQ(leaf->enters, 1);
+
+    row->moveTo(b, 3);
+    EXPECT_EQ(row->getParent(), b);
+    EXPECT_EQ(row->getLocalZOrder(), 3);
+    EXPECT_TRUE(a->getChildren().empty());
+    EXPECT_EQ(leaf->enters, 1);
+    EXPECT_EQ(leaf->exits, 0);
+    EXPECT_TRUE(leaf->isRunning());
+    const float x = leaf->getPositionX();
+    app.step();
+    EXPECT_EQ(calls, 2);
+    EXPECT_GT(leaf->getPositionX(), x);
+
+    // Out of the scene and back: the hooks run, as for a removal and an addition.
+    RefPtr<Node> outside(Node::create());
+    row->moveTo(outside.get(), 0);
+    EXPECT_EQ(leaf->exits, 1);
+    EXPECT_FALSE(leaf->isRunning());
+    row->moveTo(a, 0);
+    EXPECT_EQ(leaf->enters, 2);
+    EXPECT_TRUE(leaf->isRunning());
+
+    // Under itself, or nowhere: nothing moves.
+    row->moveTo(leaf, 0);
+    row->moveTo(nullptr, 0);
+    EXPECT_EQ(row->getParent(), a);
+}
+
 TEST_F(NodeTest, HiddenNodesDrawNothingButKeepRunning) {
     Scene* scene = app.runEmptyScene();
     Node* parent = Node::create();
