@@ -127,7 +127,8 @@ struct ChatWorld {
     void finishStory(int c, int maxSteps = 4000) { answerStoryToEnd(*app, c, maxSteps); }
 };
 
-// Opens character 0's chat again and again, each time with a fresh list build.
+// Opens character 0's chat again and again. With nothing changed in between, an opening shows
+// the rows of the one before; after a change in the store the rows are built again.
 // "allocs" is the number of allocations an opening makes, its old rows' teardown included.
 // One opening and the end of its frame (kept out of line, so that a profiler can be told to
 // look at the timed openings only).
@@ -138,12 +139,21 @@ struct ChatWorld {
 }
 
 // The first opening (pictures decoded, layouts made) is left out of the timing: a player opens
-// a chat many times in a session.
-void timeOpenings(benchmark::State& state, TalkLayer* talk) {
+// a chat many times in a session. With `afterAChange` a value no row shows is written before
+// every opening (outside the timing), so that every opening builds its rows.
+void timeOpenings(benchmark::State& state, TalkLayer* talk, bool afterAChange = false) {
     talk->init(0);
     engine::drainPool();
+    int changes = 0;
     const long before = gAllocations.load(std::memory_order_relaxed);
-    for (auto _ : state) openOnce(talk);
+    for (auto _ : state) {
+        if (afterAChange) {
+            state.PauseTiming();
+            DataManager::getInstance()->saveData("benchChange", ++changes, false);
+            state.ResumeTiming();
+        }
+        openOnce(talk);
+    }
     state.counters["allocs"] = benchmark::Counter(
         static_cast<double>(gAllocations.load(std::memory_order_relaxed) - before), benchmark::Counter::kAvgIterations);
 }
@@ -162,10 +172,13 @@ void BM_OpenAnsweredChat(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenAnsweredChat)->Unit(benchmark::kMillisecond);
 
-// A chat of N messages of every row kind; "per_row" is the opening's time per message, which
-// stays flat when the opening grows linearly with the rows.
+// A chat of N messages of every row kind, opened with nothing changed (changed:0, the rows of
+// the opening before are shown again) or after a change (changed:1, the rows are built);
+// "per_row" is the opening's time per message, which stays flat when the opening grows
+// linearly with the rows.
 void BM_OpenChatOfMessages(benchmark::State& state) {
     const int messages = static_cast<int>(state.range(0));
+    const bool changed = state.range(1) != 0;
     ChatWorld world(messages);
     world.finishStory(0, 4000 + 4 * messages);
     GameDataManager* gdm = GameDataManager::getInstance();
@@ -174,7 +187,7 @@ void BM_OpenChatOfMessages(benchmark::State& state) {
         return;
     }
     TalkLayer* talk = world.lm->talkLayer();
-    timeOpenings(state, talk);
+    timeOpenings(state, talk, changed);
     state.counters["messages"] = gdm->getAnswered(0);
     state.counters["passes"] = talk->getLastBuildPasses();
     state.counters["nodes"] = static_cast<double>(talk->getListContent()->getChildrenCount());
@@ -182,7 +195,10 @@ void BM_OpenChatOfMessages(benchmark::State& state) {
                                                    benchmark::Counter::kIsIterationInvariantRate |
                                                        benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_OpenChatOfMessages)->ArgName("messages")->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenChatOfMessages)
+    ->ArgNames({"messages", "changed"})
+    ->ArgsProduct({{100, 300, 1000, 3000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_IdleFrameWithChatOpen(benchmark::State& state) {
     ChatWorld world;

@@ -304,7 +304,9 @@ int TalkLayer::runBodyMarkers(const std::vector<std::string>& markers, int resul
         } else if (m == "updateIcon") {
             ++_iconVersion;
             _data->updateIcon(_chara, _iconVersion);
+            _iconUpdated = true;
             if (characterBubble) {
+                _iconUpdatedHome = true;
                 if (MainLayer* home = MainLayer::getInstance()) home->_refreshLevel = 1;
                 char path[64];
                 std::snprintf(path, sizeof path, "character/icon/icon_%02d_%02d.png", _chara + 1, _iconVersion);
@@ -379,6 +381,7 @@ void TalkLayer::createMotionAni() {
     if (!burst) return;
     burst->setPosition(engine::Vec2(_lastPlayerBubble.x - burst->getContentSize().width * 0.5f, _lastPlayerBubble.y));
     burst->setName("heartBurst");
+    _heartBurst = burst;
     list->addChild(burst, 100);
     std::vector<std::string> frames;
     for (int i = 1; i <= 3; ++i) {

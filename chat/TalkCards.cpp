@@ -298,6 +298,14 @@ int TalkLayer::createPopup(int y, int N, bool mode) {
     return y + 660;
 }
 
+void TalkLayer::showEndHeart() {
+    if (engine::Sprite* endHeart = _endHeart.get()) endHeart->setVisible(true);
+    if (engine::Sprite* frame = _heartFrame.get()) frame->setVisible(false);
+    if (engine::ProgressTimer* meter = _meter.get()) meter->setVisible(false);
+    // The meter's figure goes with the meter, or it would show round the end heart.
+    if (engine::Label* figure = _meterLabel.get()) figure->setVisible(false);
+}
+
 int TalkLayer::createEnd(int y) {
     engine::Node* list = listNode();
     const float CX = Game::SCREEN_CENTER.x;
@@ -309,11 +317,7 @@ int TalkLayer::createEnd(int y) {
     } else {
         main = "Congratulations!\n" + text("GOOD_END_TXT", {_chara});
         hint = text("CLICK_TO_CHECK");
-        if (engine::Sprite* endHeart = _endHeart.get()) endHeart->setVisible(true);
-        if (engine::Sprite* frame = _heartFrame.get()) frame->setVisible(false);
-        if (engine::ProgressTimer* meter = _meter.get()) meter->setVisible(false);
-        // The meter's figure goes with the meter, or it would show round the end heart.
-        if (engine::Label* figure = _meterLabel.get()) figure->setVisible(false);
+        showEndHeart();
     }
     if (!list) return y + 240;
     engine::ui::Button* card = cardButton("TL/end_frame.png", [this](engine::Ref* s) { endBtnCallback(s); });

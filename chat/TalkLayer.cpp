@@ -49,9 +49,7 @@ void TalkLayer::init(int chara) {
     // A second opening without a close in between must not stack two screens (and two swipe
     // listeners): the old content goes first.
     stopAllActions();
-    const std::vector<engine::Node*> old(getChildren().begin(), getChildren().end());
-    removeAllChildren();
-    forgetNodes();
+    const std::vector<engine::Node*> old = emptyScreen();
     // The old screen is freed at once rather than at the end of the frame: a chat opens from
     // the home list, never from inside its own screen, so nothing up the stack points into the
     // old tree. The new rows then reuse its memory instead of two whole lists being alive (and
@@ -202,6 +200,17 @@ void TalkLayer::setuptalkNode() {
     }
 }
 
+std::vector<engine::Node*> TalkLayer::emptyScreen() {
+    keepRows();
+    std::vector<engine::Node*> gone;
+    for (engine::Node* n : getChildren())
+        if (n != _parking.get()) gone.push_back(n);
+    // Last first, as a removal of all children goes.
+    for (auto it = gone.rbegin(); it != gone.rend(); ++it) removeChild(*it, true);
+    forgetNodes();
+    return gone;
+}
+
 void TalkLayer::forgetNodes() {
     // Removed nodes live on until the frame ends; nothing of the old tree may be used again.
     rootNode.reset();
@@ -256,8 +265,7 @@ void TalkLayer::slideOutAndEmpty() {
     runAction(engine::Sequence::create(engine::MoveBy::create(0.15f, engine::Vec2(Game::SCREEN_SIZE.width, 0)),
                                        engine::CallFunc::create([this] {
                                            setVisible(false);
-                                           removeAllChildren();
-                                           forgetNodes();
+                                           emptyScreen();
                                        })));
 }
 

@@ -10,6 +10,7 @@
 //
 // Every node the screen keeps is held weakly: a close empties the whole tree, and a callback
 // or per-frame step that comes after it must find nothing rather than a freed node.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -215,6 +216,51 @@ protected:
     std::string _rowTextScratch;
     int pictureLevel();
     void raisePictureLevel(int level);
+
+    // ---- rows kept from one opening to the next ----
+    // Everything a list build reads beyond the shipped script. A build whose stamp is the same
+    // as that of the rows on hand would make those rows again, so an opening takes them instead.
+    struct RowsStamp {
+        int chara = -1;
+        uint64_t data = 0, texts = 0, story = 0;
+        float width = 0, center = 0, viewHeight = 0;
+        int answered = 0, motion = 0, pictures = 0, icons = 0;
+        bool finished = false, readLabel = false;
+        std::string status, gender, playerName, charaName, font;
+        bool operator==(const RowsStamp& o) const;
+    };
+    RowsStamp rowsStamp() const;
+    // The height of the list's view, under the header.
+    float listViewHeight() const;
+    // The list's size and place, and the meter of a chat not yet answered; every build and
+    // every opening with kept rows starts with them. Returns the answered count.
+    int prepareList();
+    // The end heart in place of the meter, for a story that ended well.
+    void showEndHeart();
+    // Before the screen is emptied: the rows are set aside when a later opening may use them
+    // again (and the rows set aside before are freed when it may not).
+    void keepRows();
+    // The kept rows moved under `list` when `stamp` says a build would make them again; false
+    // (and the kept rows freed) otherwise.
+    bool useKeptRows(engine::ui::ScrollView* list, const RowsStamp& stamp);
+    // The passes of a list build (one, or more when the rows come out at another height).
+    void buildRows(engine::ui::ScrollView* list, bool rebuild, const RowsStamp& stamp);
+    // What the rows on hand were built from, and what their build left in the screen's state.
+    RowsStamp _rowsStamp;
+    bool _rowsReusable = false;
+    int _rowsHeight = 0;
+    engine::Vec2 _rowsLastPlayerBubble;
+    int _rowsIconVersion = 1;
+    // The build met an icon change in the character's own bubble / in any bubble.
+    bool _iconUpdated = false;
+    bool _iconUpdatedHome = false;
+    // Frees the kept rows.
+    void dropKeptRows();
+    // Everything on the screen but the kept rows goes (with clean-up); returns what went.
+    std::vector<engine::Node*> emptyScreen();
+    // The hidden node of this layer that holds the kept rows while no opening shows them.
+    engine::WeakRef<engine::Node> _parking;
+    engine::WeakRef<engine::Node> _heartBurst;
 
     static TalkLayer* _instance;
 };

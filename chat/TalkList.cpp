@@ -6,6 +6,7 @@
 #include "chat/TalkLayer.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
+#include "engine/base/Ref.h"
 #include "engine/base/Text.h"
 #include "engine/scene/ImageCache.h"
 #include "engine/scene/Label.h"
@@ -15,7 +16,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
 #include "game/Game.h"
+#include "framework/DataManager.h"
+#include "framework/LocaleManager.h"
 #include "game/GameWidgets.h"
+#include "home/MainLayer.h"
 #include "story/GameDataManager.h"
 #include "story/StoryScript.h"
 
@@ -50,6 +54,102 @@ float TalkLayer::listContentHeight() const {
     return list ? list->getInnerContainerSize().height : 0.f;
 }
 
+bool TalkLayer::RowsStamp::operator==(const RowsStamp& o) const {
+    return chara == o.chara && data == o.data && texts == o.texts && story == o.story && width == o.width &&
+           center == o.center && viewHeight == o.viewHeight && answered == o.answered && motion == o.motion &&
+           pictures == o.pictures && icons == o.icons && finished == o.finished && readLabel == o.readLabel &&
+           status == o.status && gender == o.gender && playerName == o.playerName && charaName == o.charaName &&
+           font == o.font;
+}
+
+TalkLayer::RowsStamp TalkLayer::rowsStamp() const {
+    RowsStamp s;
+    s.chara = _chara;
+    // Stored values (stamps, answers, picture and icon levels, read marks, the player's name),
+    // the text table and the story state in memory: any change in them counts.
+    s.data = DataManager::getInstance()->changeCount();
+    s.texts = LocaleManager::getInstance()->tableSerial();
+    s.story = _data->serial();
+    s.width = Game::SCREEN_SIZE.width;
+    s.center = Game::SCREEN_CENTER.x;
+    s.viewHeight = listViewHeight();
+    s.answered = _data->getAnswered(_chara);
+    s.motion = _data->getMotion(_chara);
+    s.pictures = _data->getUnlockNum(_chara);
+    s.icons = _data->getIconNum(_chara);
+    s.finished = _data->isFinish(_chara);
+    s.readLabel = _data->canShowReadLabel(_chara);
+    s.status = _data->getMessageStatus(_chara);
+    s.gender = _data->partnerGender;
+    s.playerName = _playerName;
+    s.charaName = _charaName;
+    s.font = _fontPath;
+    return s;
+}
+
+void TalkLayer::keepRows() {
+    engine::Node* content = _listContent.get();
+    if (!content || !content->getParent()) return;  // nothing shown: the rows set aside stay
+    if (!_rowsReusable) {
+        dropKeptRows();
+        return;
+    }
+    // The heart burst plays once, after the answer that raised it; a build never makes it.
+    if (engine::Node* burst = _heartBurst.get())
+        if (burst->getParent() == content) burst->removeFromParent();
+    // The rows wait under a hidden node of this layer, so that they stay in the running scene:
+    // taking them out and back would walk every node of a long list twice.
+    engine::Node* parking = _parking.get();
+    if (!parking || parking->getParent() != this) {
+        if (parking) parking->removeFromParent();
+        parking = engine::Node::create();
+        parking->setName("keptRows");
+        parking->setVisible(false);
+        addChild(parking, 0);
+        _parking = parking;
+    }
+    for (engine::Node* other : std::vector<engine::Node*>(parking->getChildren()))
+        if (other != content) other->removeFromParent();
+    content->moveTo(parking, 0);
+}
+
+void TalkLayer::dropKeptRows() {
+    engine::Node* parking = _parking.get();
+    if (!parking) return;
+    // Freed at once, so that new rows take their memory.
+    const std::vector<engine::Node*> kept(parking->getChildren().begin(), parking->getChildren().end());
+    parking->removeAllChildren();
+    for (engine::Node* n : kept) engine::AutoreleasePool::current().releaseNow(n);
+}
+
+bool TalkLayer::useKeptRows(engine::ui::ScrollView* list, const RowsStamp& stamp) {
+    engine::Node* parking = _parking.get();
+    engine::Node* kept = parking && parking->getParent() == this && parking->getChildrenCount() == 1
+                             ? parking->getChildren().front()
+                             : nullptr;
+    if (!kept || !_rowsReusable || !(stamp == _rowsStamp)) {
+        dropKeptRows();
+        return false;
+    }
+    if (engine::Node* old = _listContent.get()) old->removeFromParent();
+    _cachedListHeight = _rowsHeight;
+    prepareList();
+    kept->moveTo(list, 0);
+    _listContent = kept;
+    _lastPlayerBubble = _rowsLastPlayerBubble;
+    _iconVersion = _rowsIconVersion;
+    _iconVariant = stamp.icons;
+    _lastBuildPasses = 0;
+    // What the build does beside its rows: the end heart, and the icon change it announces.
+    if (stamp.finished && stamp.motion >= 80) showEndHeart();
+    if (_iconUpdated) {
+        _data->updateIcon(_chara, _iconVersion);
+        if (_iconUpdatedHome)
+            if (MainLayer* home = MainLayer::getInstance()) home->_refreshLevel = 1;
+    }
+    return true;
+}
+
 void TalkLayer::setupScrollView(bool rebuild) {
     engine::Node* root = rootNode.get();
     if (!root || !_data) return;
@@ -64,6 +164,18 @@ void TalkLayer::setupScrollView(bool rebuild) {
         root->addChild(list, 0);
         _list = list;
     }
+    const RowsStamp stamp = rowsStamp();
+    if (rebuild || !useKeptRows(list, stamp)) buildRows(list, rebuild, stamp);
+
+    // Only the settled build plays the burst and sets the meter.
+    if (_pendingHeartBurst >= 1) createMotionAni();
+    const int motion = _data->getMotion(_chara);
+    setMeterPicture(motion);
+    setMeterLabel(motion);
+    list->setInnerContainerPosition(engine::Vec2(0, -1));
+}
+
+void TalkLayer::buildRows(engine::ui::ScrollView* list, bool rebuild, const RowsStamp& stamp) {
     // The rows hang on one plain node at the content's origin: the same coordinates as the
     // list's own content, without the widget bookkeeping that every direct child costs.
     // A rebuild throws the old rows away with their node.
@@ -79,8 +191,10 @@ void TalkLayer::setupScrollView(bool rebuild) {
     if (rebuild || !content || content->getParent() != list->getInnerContainer()) content = freshContent();
 
     _lastBuildPasses = 0;
+    _iconUpdated = _iconUpdatedHome = false;
     _cachingTextures = true;
     _data->holdName(_chara, true);
+    bool settled = false;
     for (int pass = 1; pass <= kMaxBuildPasses; ++pass) {
         if (pass > 1) content = freshContent();
         _lastBuildPasses = pass;
@@ -92,7 +206,10 @@ void TalkLayer::setupScrollView(bool rebuild) {
         // height of an earlier opening, or none at all on a fresh list).
         const float assumedT = listContentHeight();
         _iconPath.clear();
-        if (total == _cachedListHeight) break;
+        if (total == _cachedListHeight) {
+            settled = true;
+            break;
+        }
         _cachedListHeight = total;
         if (pass == kMaxBuildPasses) {
             engine::log("list height not stable after %d passes", pass);
@@ -109,6 +226,7 @@ void TalkLayer::setupScrollView(bool rebuild) {
             for (engine::Node* row : content->getChildren()) row->setPositionY(row->getPositionY() + dy);
             _lastPlayerBubble.y += dy;
             _lastBuildPasses = pass + 1;
+            settled = true;
             break;
         }
     }
@@ -119,34 +237,27 @@ void TalkLayer::setupScrollView(bool rebuild) {
     _buildPictures = -1;
     _data->holdName(_chara, false);
 
-    // Only the settled build plays the burst and sets the meter.
-    if (_pendingHeartBurst >= 1) createMotionAni();
-    const int motion = _data->getMotion(_chara);
-    setMeterPicture(motion);
-    setMeterLabel(motion);
-    list->setInnerContainerPosition(engine::Vec2(0, -1));
+    // A build that read the same from its start to its end made what any build with that stamp
+    // makes: the rows may serve a later opening.
+    _rowsStamp = stamp;
+    _rowsReusable = settled && rowsStamp() == stamp;
+    _rowsHeight = _cachedListHeight;
+    _rowsLastPlayerBubble = _lastPlayerBubble;
+    _rowsIconVersion = _iconVersion;
 }
 
-int TalkLayer::buildListPass() {
+float TalkLayer::listViewHeight() const { return headerBottom() - 185 - Game::SCREEN_SAFE_BOTTOM; }
+
+int TalkLayer::prepareList() {
     engine::ui::ScrollView* list = _list.get();
     const float W = Game::SCREEN_SIZE.width;
-    const float CX = Game::SCREEN_CENTER.x;
-    const float SB = Game::SCREEN_SAFE_BOTTOM;
-    float headerBottom = Game::SCREEN_SIZE.height;
-    if (engine::Sprite* header = _header.get())
-        headerBottom = header->getPositionY() - header->getBoundingBox().size.height * 0.5f;
-    const float viewH = headerBottom - 185 - SB;
+    const float viewH = listViewHeight();
     list->setContentSize(engine::Size(W, viewH));
     list->setInnerContainerSize(engine::Size(W, std::max(static_cast<float>(_cachedListHeight), viewH)));
     list->setAnchorPoint(engine::Vec2(0.5f, 0.f));
-    list->setPosition(engine::Vec2(CX, SB + 185));
+    list->setPosition(engine::Vec2(Game::SCREEN_CENTER.x, Game::SCREEN_SAFE_BOTTOM + 185));
     list->setBounceEnabled(false);
     list->setSwallowTouches(false);
-
-    _loguCounter = 0;
-    _iconVersion = 1;
-    _iconVariant = _data->getIconNum(_chara);
-    _iconPath = game_widgets::characterIconPath(_chara, _iconVariant);
 
     const int answered = _data->getAnswered(_chara);
     if (answered == 0) {
@@ -159,6 +270,16 @@ int TalkLayer::buildListPass() {
                 meter->runAction(engine::ProgressTo::create(0.5f, static_cast<float>(_data->getMotion(_chara))));
         }
     }
+    return answered;
+}
+
+int TalkLayer::buildListPass() {
+    const int answered = prepareList();
+    _loguCounter = 0;
+    _iconVersion = 1;
+    _iconVariant = _data->getIconNum(_chara);
+    _iconPath = game_widgets::characterIconPath(_chara, _iconVariant);
+
     const int n = _data->getMessageStatus(_chara) != "noReady" ? answered + 1 : answered;
     const std::string endKey = _data->partnerGender + "_Q";
 

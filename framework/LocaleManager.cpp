@@ -79,6 +79,7 @@ void LocaleManager::reload() {
 }
 
 void LocaleManager::setTable(std::unique_ptr<rapidjson::Document> table) {
+    ++_tableSerial;
     _members.clear();
     _table = std::move(table);
     if (!_table || !_table->IsObject()) return;

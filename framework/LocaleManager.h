@@ -2,6 +2,7 @@
 // The string table of the current language: one JSON document per language under "locale/".
 // Plain texts are looked up by name, script lines by a path of indices into nested arrays. A
 // lookup that misses gives its default, or the key itself when the default is empty.
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -67,6 +68,9 @@ public:
     // Re-runs the creation steps (device language or stored choice, then load). For tests, which
     // change the store or the resources between cases.
     void reload();
+    // Grows with every change of language or table, so that what was made from the texts can be
+    // known to be still what they say.
+    uint64_t tableSerial() const { return _tableSerial; }
 
 private:
     LocaleManager();
@@ -88,6 +92,7 @@ private:
     // held by the table: a chat list looks texts up for every row.
     std::unordered_map<std::string_view, const rapidjson::Value*> _members;
     bool _tableRead = false;
+    uint64_t _tableSerial = 0;
 };
 
 // getString (key, default) on the single instance.

@@ -28,6 +28,8 @@ void GameDataManager::resetInstance() {
 }
 
 GameDataManager::GameDataManager() {
+    static uint64_t made = 0;
+    _serial = ++made;
     playerGender = store().loadData("gender", "F", true);
     partnerGender = "F";
     genderIndex = 1;

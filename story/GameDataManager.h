@@ -4,6 +4,7 @@
 // objects, picks the story data set from the stored player gender, looks up names and
 // profile texts, merges the per-character redraw requests and keeps the player-wide values.
 // Character indices are 0 to 9.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,8 @@ public:
     // Drops the facade so that the next getInstance builds a new one over the same store, as
     // a new process would. For tests.
     static void resetInstance();
+    // Which facade this is, among all made in the run (a new one holds new story state).
+    uint64_t serial() const { return _serial; }
 
     GameDataManager();
     GameDataManager(const GameDataManager&) = delete;
@@ -155,6 +158,7 @@ public:
     int getIconNum(int character);
 
 private:
+    uint64_t _serial = 0;
     // Null for an index outside 0 to 9 (such calls give the neutral result).
     MessageManager* at(int character) const;
     std::string profileText(const char* key, int character, bool unlocked);

@@ -120,7 +120,7 @@ TEST_F(ChatCasesTest, OpeningTwiceKeepsOneScreen) {
     const size_t listeners = touches->listenerCount();
     talk()->init(0);
     app->advance(0.3f);
-    EXPECT_EQ(talk()->getChildrenCount(), 1u);
+    EXPECT_EQ(shownChildren(), 1u);
     EXPECT_EQ(touches->listenerCount(), listeners);
     EXPECT_EQ(talk()->getChara(), 0);
     EXPECT_NE(list(), nullptr);

@@ -155,6 +155,12 @@ protected:
     engine::ui::ScrollView* list() { return talk()->getList(); }
     // The rows of the list.
     engine::Node* rows() { return talk()->getListContent(); }
+    // The chat layer's children on show (rows kept for a later opening wait hidden).
+    size_t shownChildren() {
+        size_t n = 0;
+        for (engine::Node* c : talk()->getChildren()) n += c->isVisible() ? 1 : 0;
+        return n;
+    }
 
     void openChat(int c) {
         lm->showTalkLayer(c);

@@ -287,7 +287,7 @@ TEST_F(ChatScriptTest, AClosedScreenIgnoresEveryLateCall) {
     t->createMotionAni();
     app->advance(1.f);
     EXPECT_EQ(story().getAnswered(0), answered) << "no answer from a closed screen";
-    EXPECT_EQ(t->getChildrenCount(), 0u);
+    EXPECT_EQ(shownChildren(), 0u);
     openChat(0);
     EXPECT_TRUE(lm->isTalkLayer());
     EXPECT_NE(engine::findByText(list(), "Hello Mika"), nullptr);
