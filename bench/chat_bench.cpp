@@ -17,6 +17,7 @@
 #include "chat/TalkLayer.h"
 #include "engine/director/MainQueue.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
 #include "engine/ui/ScrollView.h"
 #include "viewers/GiftLayer.h"
 #include "viewers/VideoLayer.h"
@@ -140,18 +141,15 @@ struct ChatWorld {
 
 // The first opening (pictures decoded, layouts made) is left out of the timing: a player opens
 // a chat many times in a session. With `afterAChange` a value no row shows is written before
-// every opening (outside the timing), so that every opening builds its rows.
+// every opening, so that every opening builds its rows.
 void timeOpenings(benchmark::State& state, TalkLayer* talk, bool afterAChange = false) {
     talk->init(0);
     engine::drainPool();
     int changes = 0;
     const long before = gAllocations.load(std::memory_order_relaxed);
     for (auto _ : state) {
-        if (afterAChange) {
-            state.PauseTiming();
-            DataManager::getInstance()->saveData("benchChange", ++changes, false);
-            state.ResumeTiming();
-        }
+        // Written without a commit: the disk's work would leave the caches colder for the build.
+        if (afterAChange) engine::keyValueStore().setInt("benchChange", ++changes);
         openOnce(talk);
     }
     state.counters["allocs"] = benchmark::Counter(
