@@ -1,6 +1,8 @@
 #pragma once
 // The chat screen with one character. One instance for the whole run, owned by LayerManager;
-// every opening rebuilds its content under a fresh root node.
+// every opening rebuilds its content under a fresh root node. Only the message rows may come
+// from the opening before: when nothing they read has changed (see RowsStamp) they wait,
+// hidden, under this layer and move into the new list.
 //
 // The class is spread by concern: TalkLayer.cpp (opening, frame, per-frame hook, close codes,
 // swipe), TalkList.cpp (the message list), TalkBubbles.cpp (speech bubbles, monologue rows,
@@ -8,8 +10,9 @@
 // picture viewer), AnswerPanel.cpp (answer panel and heart meter), TalkEndings.cpp (ending
 // and recovery dialogs) and MailViewer.cpp.
 //
-// Every node the screen keeps is held weakly: a close empties the whole tree, and a callback
-// or per-frame step that comes after it must find nothing rather than a freed node.
+// Every node the screen keeps is held weakly: a close empties the whole tree (but for the
+// hidden rows kept for the next opening, which take no touch), and a callback or per-frame
+// step that comes after it must find nothing rather than a freed node.
 #include <cstdint>
 #include <functional>
 #include <map>
