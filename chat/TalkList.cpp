@@ -99,17 +99,16 @@ void TalkLayer::keepRows() {
         if (burst->getParent() == content) burst->removeFromParent();
     // The rows wait under a hidden node of this layer, so that they stay in the running scene:
     // taking them out and back would walk every node of a long list twice.
+    // (A parking node that is no longer this layer's child was removed with the whole screen.)
     engine::Node* parking = _parking.get();
     if (!parking || parking->getParent() != this) {
-        if (parking) parking->removeFromParent();
         parking = engine::Node::create();
         parking->setName("keptRows");
         parking->setVisible(false);
         addChild(parking, 0);
         _parking = parking;
     }
-    for (engine::Node* other : std::vector<engine::Node*>(parking->getChildren()))
-        if (other != content) other->removeFromParent();
+    dropKeptRows();  // the rows set aside before these
     content->moveTo(parking, 0);
 }
 

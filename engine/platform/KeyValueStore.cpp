@@ -628,10 +628,16 @@ bool KeyValueStore::failed(int rc) {
 void KeyValueStore::write(std::string_view key, const Entry& e) {
     checkThread();
     if (!_db) openInMemory();
-    const Entry* old = find(key);
-    if (!old || old->type != e.type || old->text != e.text || old->i != e.i || !(old->d == e.d)) ++_changes;
-    auto [it, inserted] = _cache.insert_or_assign(std::string(key), e);
-    (void)inserted;
+    _probe.assign(key.data(), key.size());
+    auto it = _cache.find(_probe);
+    if (it == _cache.end()) {
+        it = _cache.emplace(_probe, e).first;
+        ++_changes;
+    } else {
+        const Entry& old = it->second;
+        if (old.type != e.type || old.text != e.text || old.i != e.i || !(old.d == e.d)) ++_changes;
+        it->second = e;
+    }
     if (_memoryOnlyWrites) return;
     _dirty[it->first] = true;
     if (_replay) return;  // the next flush writes everything dirty again

@@ -251,7 +251,7 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    // Hooks of a removed child may add or remove siblings; work from a retained snapshot, last first.
+    // Hooks of a removed child may add or remove siblings; work from a snapshot, last first.
     ChildSnapshot kids(orderedChildren());
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
         Node* c = *it;
@@ -381,7 +381,7 @@ uint8_t Node::getDisplayedOpacity() const {
 void Node::onEnter() {
     _running = true;
     _transitionFinished = false;
-    // A child's hooks may change the list; iterate over a retained copy.
+    // A child's hooks may change the list; iterate over a copy.
     ChildSnapshot kids(orderedChildren());
     forEachFetchingAhead(kids.begin(), kids.end(), [this](Node* c) {
         if (c->_parent == this && !c->_running) c->onEnter();
