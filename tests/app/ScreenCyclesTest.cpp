@@ -8,9 +8,11 @@
 #include <string>
 
 #include "Gallery.h"
+#include "chat/TalkLayer.h"
 #include "PlayDriver.h"
 #include "engine/director/MainQueue.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/scene/Image.h"
 #include "engine/scene/ImageCache.h"
 #include "engine/scene/Node.h"
 #include "engine/testing/TestApp.h"
@@ -124,4 +126,48 @@ TEST_F(ScreenCycles, EveryScreenReturnsToItsLevel) {
             if (!player->openTab(tab)) return false;
         return true;
     });
+}
+
+// A chat opened again by taps with nothing changed shows the rows of the opening before (the
+// very nodes) and the very same picture; with another chat opened in between its rows are
+// built again, and the picture is still the same.
+TEST_F(ScreenCycles, AChatOpenedAgainLooksTheSameWhetherItsRowsAreKeptOrBuilt) {
+    playToHome();
+    if (HasFatalFailure()) return;
+    ASSERT_NE(player->talkRow(1), nullptr) << "a second chat to open in between";
+    auto rows = [] { return LayerManager::getInstance()->talkLayer()->getListContent(); };
+    auto open = [&](const std::string& caption) {
+        engine::RefPtr<engine::Image> picture;
+        if (!player->openTalk(0)) return picture;
+        hands->wait(1.5f);  // the meter's fill has ended
+        gallery->shot(caption);
+        picture = gallery->frame();
+        return picture;
+    };
+    auto differingPixels = [](engine::Image* a, engine::Image* b) {
+        if (!a || !b || a->getWidth() != b->getWidth() || a->getHeight() != b->getHeight()) return -1;
+        int n = 0;
+        for (int y = 0; y < a->getHeight(); ++y)
+            for (int x = 0; x < a->getWidth(); ++x) n += a->pixelAt(x, y) == b->pixelAt(x, y) ? 0 : 1;
+        return n;
+    };
+
+    const engine::RefPtr<engine::Image> first = open("The chat opened");
+    ASSERT_TRUE(first) << player->failure();
+    const engine::WeakRef<engine::Node> firstRows = rows();
+    ASSERT_TRUE(player->closeTalk()) << player->failure();
+
+    const engine::RefPtr<engine::Image> kept = open("The chat opened again: its rows kept");
+    ASSERT_TRUE(kept) << player->failure();
+    EXPECT_EQ(rows(), firstRows.get()) << "nothing changed: the rows are the ones shown before";
+    EXPECT_EQ(differingPixels(first.get(), kept.get()), 0);
+    ASSERT_TRUE(player->closeTalk()) << player->failure();
+
+    ASSERT_TRUE(player->openTalk(1)) << player->failure();
+    ASSERT_TRUE(player->closeTalk()) << player->failure();
+    const engine::RefPtr<engine::Image> built = open("The chat opened after another: its rows built");
+    ASSERT_TRUE(built) << player->failure();
+    EXPECT_EQ(firstRows.get(), nullptr) << "the rows of another chat's opening are gone";
+    EXPECT_EQ(differingPixels(first.get(), built.get()), 0);
+    ASSERT_TRUE(player->closeTalk()) << player->failure();
 }
