@@ -184,6 +184,8 @@ int TalkLayer::createAnswer(int a, int y) {
     // The right-hand caps only show on a narrowed bubble.
     engine::Sprite* TR = nullptr;
     engine::Sprite* BR = nullptr;
+    engine::Sprite* MR = nullptr;  // the right half of the middle strip, on a narrowed bubble
+    float narrowedW = 0;           // the width of a bubble narrowed to one short line
     float midH = 0;
     if (M) {
         M->setScale(1, textSize.height - 30);
@@ -218,38 +220,45 @@ int TalkLayer::createAnswer(int a, int y) {
         text->setContentSize(textSize);
         const float B = textSize.width + 50;
         if (widthPicture) pScaleX = safeDiv(textSize.width + 50, pW);
-        // The middle strip is as wide as the two cap halves, so that its side borders meet
-        // theirs.
-        if (M) M->setScaleX(safeDiv(B, M->getContentSize().width));
+        narrowedW = B;
         TR = picture(topPic);
         BR = picture(bottomPic);
         placeTop(TR);
         placeBottom(BR);
+        // The middle strip is cut in two halves as the caps are, and each half stands where
+        // its caps stand: its side borders then run on in theirs, pixel for pixel, however
+        // the edges round.
+        MR = M ? picture(mid) : nullptr;
+        if (MR) MR->setScale(1, M->getScaleY());
         // Each cap shows the half of its picture at its own edge, so that the narrowed
         // bubble keeps both rounded ends.
-        for (engine::Sprite* cap : {TL, BL, TR, BR}) {
+        for (engine::Sprite* cap : {TL, BL, M, TR, BR, MR}) {
             if (!cap) continue;
             const engine::Size cs = cap->getTexture() ? cap->getContentSize() : engine::Size();
-            const bool right = cap == TR || cap == BR;
+            const bool right = cap == TR || cap == BR || cap == MR;
             // A point more than half each, so the halves overlap and no gap shows between them.
             const float half = std::min(cs.width, B * 0.5f + 1);
             cap->setTextureRect(engine::Rect(right ? cs.width - half : 0, 0, half, cs.height));
         }
         if (TL) TL->setPosition(TL->getPosition() + engine::Vec2(-B / 4, 0));
         if (TR) TR->setPosition(TR->getPosition() + engine::Vec2(B / 4, 0));
+        if (M) M->setPosition(M->getPosition() + engine::Vec2(-B / 4, 0));
+        if (MR) MR->setPosition(MR->getPosition() + engine::Vec2(B / 4, 0));
         // The caps stay round the middle strip, as in a wide bubble: a one-line bubble is
         // as high as its text and its margins, centred on it.
         if (BL) BL->setPosition(BL->getPosition() + engine::Vec2(-B / 4, 0));
         if (BR) BR->setPosition(BR->getPosition() + engine::Vec2(B / 4, 0));
         if (TR) N->addChild(TR, 0);
         if (BR) N->addChild(BR, 0);
+        if (MR) N->addChild(MR, 0);
     }
     if (M) N->addChild(M, 0);
     if (TL) N->addChild(TL, 0);
     if (BL) N->addChild(BL, 0);
 
     const float pShownW = pW * pScaleX;
-    const float mShownW = M ? M->getContentSize().width * M->getScaleX() : 0.f;
+    // The bubble's width, which the time label and the read mark keep their distance from.
+    const float mShownW = narrowedW > 0 ? narrowedW : M ? M->getContentSize().width * M->getScaleX() : 0.f;
     const float tlH = TL ? TL->getContentSize().height * TL->getScaleY() : 0.f;
     const float blH = BL ? BL->getContentSize().height * BL->getScaleY() : 0.f;
     N->setPosition(engine::Vec2(W - 10 - pShownW * 0.5f, T - (y + 120) - (midH * 0.5f + tlH) * 0.5f));

@@ -1,5 +1,6 @@
 // The chat frame on a classic phone and on a tall one with a notch, and screenshots of the
 // chat's main states written to the build tree for a person to look at.
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -185,4 +186,76 @@ TEST_F(ChatLayoutTest, ScreenshotsOfTheChatStates) {
     playStory(1, 1);
     if (HasFatalFailure()) return;
     shoot("bad_end");
+}
+
+// A short one-line answer narrows its bubble, whose pictures are cut into left and right halves.
+// The middle strip's sides must run on in the caps' borders, with no step in or out: on every
+// row of the strip the bubble's outermost columns are those of the caps' rows next to it.
+TEST_F(ChatLayoutTest, ANarrowedAnswerBubbleKeepsStraightSides) {
+    useSoftwareRenderer();
+    if (HasFatalFailure()) return;
+    playStory(0, 0);
+    if (HasFatalFailure()) return;
+    // A narrowed bubble is the answer container with both halves of the top cap; the narrowest
+    // one shows a step best. `caps` spans the two halves: from the left edge to the tail's tip.
+    auto topCaps = [](engine::Node* n, int& count) {
+        engine::Rect box;
+        count = 0;
+        for (engine::Node* c : n->getChildren())
+            if (c->describePicture().find("tl_fukidashi_player_top.png") != std::string::npos) {
+                box = count++ ? box.unionWithRect(engine::worldBox(c)) : engine::worldBox(c);
+            }
+        return box;
+    };
+    engine::Node* bubble = nullptr;
+    engine::Rect caps;
+    for (engine::Node* n : rows()->getChildren()) {
+        int count = 0;
+        const engine::Rect box = topCaps(n, count);
+        if (count == 2 && (!bubble || box.size.width < caps.size.width)) {
+            bubble = n;
+            caps = box;
+        }
+    }
+    ASSERT_NE(bubble, nullptr) << "the story has no short one-line answer";
+    scrollIntoView(bubble);
+    app->advance(1.5f);  // the heart burst after the last answer has played
+    app->step();
+    engine::Image* img = renderer->readFramePixels();
+    ASSERT_NE(img, nullptr);
+    int count = 0;
+    caps = topCaps(bubble, count);  // where the scroll put it
+
+    engine::Node* middle = nullptr;
+    for (engine::Node* c : bubble->getChildren())
+        if (c->describePicture().find("tl_fukidashi_player_pxle.png") != std::string::npos) middle = c;
+    ASSERT_NE(middle, nullptr);
+    const engine::Rect strip = engine::worldBox(middle);
+    ASSERT_GT(strip.size.height, 4.f);
+    // The list's own background, beside the bubble near the screen's right edge.
+    const engine::Color4B background = img->pixelAt(635, 960 - static_cast<int>(strip.getMidY()));
+    auto isBackground = [&](int x, int y) {
+        const engine::Color4B p = img->pixelAt(x, y);
+        return std::abs(p.r - background.r) + std::abs(p.g - background.g) + std::abs(p.b - background.b) < 24;
+    };
+    // The bubble's outermost columns on a pixel row (the time label stands further left).
+    const int from = static_cast<int>(caps.getMinX()) - 6, to = static_cast<int>(caps.getMaxX()) + 2;
+    auto sides = [&](int y) {
+        std::pair<int, int> lr(-1, -1);
+        for (int x = from; x < to; ++x)
+            if (!isBackground(x, y)) {
+                if (lr.first < 0) lr.first = x;
+                lr.second = x;
+            }
+        return lr;
+    };
+    // The strip's rows, and the caps' rows next to them (the tail is at the top cap's top).
+    const int stripTop = 960 - static_cast<int>(std::floor(strip.getMaxY())) + 1;
+    const int stripBottom = 960 - static_cast<int>(std::ceil(strip.getMinY())) - 2;
+    ASSERT_LT(stripTop, stripBottom);
+    const std::pair<int, int> above = sides(stripTop - 3), below = sides(stripBottom + 3);
+    ASSERT_GE(above.first, from + 1);
+    EXPECT_EQ(above, below) << "the caps' sides differ";
+    for (int y = stripTop; y <= stripBottom; ++y)
+        EXPECT_EQ(sides(y), above) << "row " << y << ": the middle strip's side steps off the caps' border";
 }
