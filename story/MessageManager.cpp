@@ -505,7 +505,7 @@ void MessageManager::reloadName() {
 
 std::string MessageManager::withName(std::string_view raw) {
     reloadName();
-    return StoryScript::fillName(raw, myName);
+    return replace(raw, StoryScript::kNamePlaceholder, myName);
 }
 
 std::string MessageManager::getQScript(int k) { return std::string(rawQ(k)); }
@@ -546,8 +546,7 @@ int MessageManager::getChoiceNum() { return isEndOfA(rawA(newestAnswer, 1)) ? 1 
 // ------------------------------------------------------------------------------------------
 // Chat texts
 
-std::string MessageManager::replace(const std::string& text, const std::string& pattern,
-                                    const std::string& replacement) {
+std::string MessageManager::replace(std::string_view text, std::string_view pattern, std::string_view replacement) {
     return engine::replaceAll(text, pattern, replacement);
 }
 

@@ -89,8 +89,7 @@ public:
     // ---- chat texts ----
     std::string getLastMessage();
     std::string getLogu(int k);
-    static std::string replace(const std::string& text, const std::string& pattern,
-                               const std::string& replacement);
+    static std::string replace(std::string_view text, std::string_view pattern, std::string_view replacement);
     std::string getQTime(int k);
     std::string getATime(int k);
     std::string getOnlyChoice();
