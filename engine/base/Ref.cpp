@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <vector>
@@ -46,14 +47,24 @@ constexpr bool kPooled = !kAddressSanitized;
 // blocks of each size are kept as an array of addresses, not chained through the blocks: handing
 // one out then reads nothing from the block itself, whose memory is usually cold (freed with a
 // whole torn-down list), so that consecutive allocations do not wait on one another's cache
-// misses. The block freed last is handed out first. Chunks are never given back: the pool keeps
-// the peak of live scene objects, which the next build reuses.
+// misses. Chunks are never given back: the pool keeps the peak of live scene objects, which the
+// next build reuses.
+// The block freed last is handed out first, except after a teardown (many blocks freed since the
+// list was last put in order, against what it held): the list is then sorted so that blocks are
+// handed out in rising addresses. A torn-down list is freed in an order unrelated to where its
+// objects lie, and a build that then walked it back would scatter every row over the memory;
+// in address order a build writes through memory as the hardware fetches it ahead.
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kMaxPooled = 1024;
 constexpr std::size_t kChunk = 64 * 1024;
 
+// Frees since the last sort that make a teardown: at least this many, and at least a quarter of
+// the list (so that a few objects made and freed per frame never pay for a sort of a long list).
+constexpr std::size_t kSortAfterFrees = 64;
+
 struct BlockPool {
     std::vector<void*> free[kMaxPooled / kGrain];
+    std::size_t freedSinceSort[kMaxPooled / kGrain] = {};
     char* chunk = nullptr;
     std::size_t left = 0;
 };
@@ -75,6 +86,12 @@ void* Ref::operator new(std::size_t size) {
     const std::size_t c = sizeClass(size);
     std::vector<void*>& free = pool.free[c];
     if (!free.empty()) {
+        std::size_t& freed = pool.freedSinceSort[c];
+        if (freed >= kSortAfterFrees && freed * 4 >= free.size()) {
+            // Highest address first: the back, handed out next, is the lowest.
+            std::sort(free.begin(), free.end(), std::greater<void*>());
+            freed = 0;
+        }
         void* b = free.back();
         free.pop_back();
         // The next block of this size is likely the next one asked for: start fetching it now,
@@ -106,6 +123,7 @@ void Ref::operator delete(void* p, std::size_t size) noexcept {
     BlockPool& pool = blockPool();
     const std::size_t c = sizeClass(size);
     pool.free[c].push_back(p);
+    ++pool.freedSinceSort[c];
 }
 
 Ref::Ref() { addLive(1); }
