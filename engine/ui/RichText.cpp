@@ -113,17 +113,15 @@ void RichText::setVerticalSpace(float space) {
 
 namespace {
 // Rich texts of the same elements at the same width flow the same way: the flowed lines are kept
-// (fonts left out, they come from the elements) so that rebuilding a screen costs no new flow.
-struct FlowedText {
-    std::vector<RichText::Line> lines;
-    Size laidOut;
-};
+// (fonts left out, they come from the elements) so that rebuilding a screen costs no new flow,
+// and the texts that flow alike share them.
 // Room for every text of a chat of several thousand rows: when one opening flows more texts
 // than the cache holds, the least recently used order evicts each text before it comes round
 // again, and nothing is reused at all.
 constexpr size_t kFlowCacheCapacity = 16384;
-BoundedCache<FlowedText>& flowCache() {
-    static auto* cache = new BoundedCache<FlowedText>(kFlowCacheCapacity);  // outlives every widget
+using FlowCache = BoundedCache<std::shared_ptr<const RichText::Flow>>;
+FlowCache& flowCache() {
+    static auto* cache = new FlowCache(kFlowCacheCapacity);  // outlives every widget
     return *cache;
 }
 }  // namespace
@@ -133,7 +131,7 @@ void RichText::clearFlowCache() { flowCache().clear(); }
 void RichText::formatText() {
     if (!_dirty) return;
     _dirty = false;
-    _lines.clear();
+    _pixels.clear();
     const float wrap = (!_ignoreSize && _customSize.width > 0) ? _customSize.width : 0;
     // Everything the flow below reads: the width, the line gap and per element its kind, font,
     // text or picture size.
@@ -159,18 +157,16 @@ void RichText::formatText() {
             key += te->_text;
         }
     }
-    if (const FlowedText* hit = flowCache().find(key)) {
-        _lines = hit->lines;
-        for (Line& l : _lines)
-            for (Run& r : l.runs) r.font = fonts[r.element];
-        placeLaidOut(hit->laidOut);
-        return;
+    _fonts = std::move(fonts);
+    if (const std::shared_ptr<const Flow>* hit = flowCache().find(key)) {
+        _flow = *hit;
+    } else {
+        auto flow = std::make_shared<Flow>();
+        flowElements(wrap, _fonts, *flow);
+        _flow = flow;
+        flowCache().put(key, _flow);
     }
-    flowElements(wrap, fonts);
-    FlowedText flowed{_lines, _laidOut};
-    for (Line& l : flowed.lines)
-        for (Run& r : l.runs) r.font.reset();
-    flowCache().put(key, std::move(flowed));
+    placeLaidOut(_flow->laidOut);
 }
 
 void RichText::placeLaidOut(const Size& laidOut) {
@@ -180,17 +176,18 @@ void RichText::placeLaidOut(const Size& laidOut) {
     onSizeChanged();
 }
 
-void RichText::flowElements(float wrap, const std::vector<FontPtr>& fonts) {
+void RichText::flowElements(float wrap, const std::vector<FontPtr>& fonts, Flow& flow) const {
     constexpr float eps = 0.01f;
 
-    _lines.emplace_back();
+    std::vector<Line>& lines = flow.lines;
+    lines.emplace_back();
     float x = 0;
     float lastHeight = 0, lastAscent = 0;
     Run run;
     bool runOpen = false;
 
     auto closeLine = [&]() {
-        Line& l = _lines.back();
+        Line& l = lines.back();
         if (l.runs.empty()) {
             l.height = lastHeight;
             l.ascent = lastAscent;
@@ -206,8 +203,8 @@ void RichText::flowElements(float wrap, const std::vector<FontPtr>& fonts) {
         while (!t.empty() && t.back() == ' ') t.pop_back();
         if (t.empty()) return;
         run.text = t;
-        run.width = measureText(*run.font, t);
-        Line& l = _lines.back();
+        run.width = measureText(*fonts[run.element], t);
+        Line& l = lines.back();
         l.height = std::max(l.height, run.height);
         l.ascent = std::max(l.ascent, run.ascent);
         l.runs.push_back(std::move(run));
@@ -216,7 +213,7 @@ void RichText::flowElements(float wrap, const std::vector<FontPtr>& fonts) {
     auto newLine = [&]() {
         flush();
         closeLine();
-        _lines.emplace_back();
+        lines.emplace_back();
         x = 0;
     };
 
@@ -238,7 +235,7 @@ void RichText::flowElements(float wrap, const std::vector<FontPtr>& fonts) {
             r.width = w;
             r.height = h;
             r.ascent = h;
-            Line& l = _lines.back();
+            Line& l = lines.back();
             l.height = std::max(l.height, h);
             l.ascent = std::max(l.ascent, h);
             l.runs.push_back(std::move(r));
@@ -257,7 +254,6 @@ void RichText::flowElements(float wrap, const std::vector<FontPtr>& fonts) {
             runOpen = true;
             run = Run();
             run.element = i;
-            run.font = font;
             run.x = x;
             run.height = font->lineHeight();
             run.ascent = font->ascent();
@@ -297,7 +293,7 @@ void RichText::flowElements(float wrap, const std::vector<FontPtr>& fonts) {
                 x += w;
             } else if (x == 0) {
                 // blanks at the start of a line: kept only at the very start of the text
-                if (_lines.size() > 1 || !_lines.back().runs.empty()) {
+                if (lines.size() > 1 || !lines.back().runs.empty()) {
                     if (seg.hardBreak) newLine();
                     continue;
                 }
@@ -313,16 +309,16 @@ void RichText::flowElements(float wrap, const std::vector<FontPtr>& fonts) {
     }
     flush();
     closeLine();
-    if (_lines.size() == 1 && _lines[0].runs.empty()) _lines.clear();
+    if (lines.size() == 1 && lines[0].runs.empty()) lines.clear();
 
     float y = 0, widest = 0;
-    for (Line& l : _lines) {
+    for (Line& l : lines) {
         l.top = y;
         y += l.height + _verticalSpace;
         widest = std::max(widest, l.width);
     }
-    const float height = _lines.empty() ? 0 : y - _verticalSpace;
-    placeLaidOut(Size(wrap > 0 ? wrap : widest, height));
+    const float height = lines.empty() ? 0 : y - _verticalSpace;
+    flow.laidOut = Size(wrap > 0 ? wrap : widest, height);
 }
 
 void RichText::visit(DrawList& list) {
@@ -332,10 +328,13 @@ void RichText::visit(DrawList& list) {
 }
 
 void RichText::draw(DrawList& list, const AffineTransform& transform, uint8_t displayedOpacity) {
+    if (!_flow) return;
     const float boxTop = getContentSize().height;
-    for (Line& line : _lines) {
+    size_t runIndex = 0;
+    for (const Line& line : _flow->lines) {
         const float lineTop = boxTop - line.top;
-        for (Run& r : line.runs) {
+        for (const Run& r : line.runs) {
+            const size_t ri = runIndex++;
             RichElement* el = _elements[r.element].get();
             const Color3B& ec = el->getColor();
             const uint8_t op = static_cast<uint8_t>(el->getOpacity() * displayedOpacity / 255);
@@ -352,7 +351,14 @@ void RichText::draw(DrawList& list, const AffineTransform& transform, uint8_t di
                 continue;
             }
             auto* te = static_cast<RichElementText*>(el);
-            if (!r.pixels) {
+            const FontPtr& font = _fonts[r.element];
+            if (_pixels.empty()) {
+                size_t runs = 0;
+                for (const Line& l : _flow->lines) runs += l.runs.size();
+                _pixels.resize(runs);
+            }
+            RefPtr<TextPixels>& pixels = _pixels[ri];
+            if (!pixels) {
                 TextLayout one;
                 TextLine tl;
                 tl.begin = 0;
@@ -360,7 +366,7 @@ void RichText::draw(DrawList& list, const AffineTransform& transform, uint8_t di
                 tl.width = r.width;
                 one.lines.push_back(tl);
                 one.width = r.width;
-                one.lineHeight = r.font->lineHeight();
+                one.lineHeight = font->lineHeight();
                 one.height = one.lineHeight;
                 TextRasterStyle style;
                 style.color = SDL_Color{ec.r, ec.g, ec.b, 255};
@@ -374,11 +380,11 @@ void RichText::draw(DrawList& list, const AffineTransform& transform, uint8_t di
                     style.shadowDx = te->_shadowOffset.width;
                     style.shadowDy = te->_shadowOffset.height;
                 }
-                r.pixels = TextPixels::create(r.text, std::move(one), r.font, style);
+                pixels = TextPixels::create(r.text, std::move(one), font, style);
             }
-            const TextRasterRect& rr = r.pixels->rect();
+            const TextRasterRect& rr = pixels->rect();
             const float o = static_cast<float>((te->_flags & RichElementText::OUTLINE_FLAG) ? std::max(1, te->_outlineSize) : 0);
-            const float boxH = r.font->lineHeight() + 2 * o;
+            const float boxH = font->lineHeight() + 2 * o;
             DrawCommand cmd;
             cmd.type = DrawCommandType::TextQuad;
             DrawList::quadVertices(transform,
@@ -386,8 +392,8 @@ void RichText::draw(DrawList& list, const AffineTransform& transform, uint8_t di
                                         static_cast<float>(rr.height)),
                                    cmd.vertices);
             cmd.color = tint;
-            cmd.source = r.pixels.get();
-            cmd.keepAlive = r.pixels.get();
+            cmd.source = pixels.get();
+            cmd.keepAlive = pixels.get();
             cmd.node = this;
             cmd.nodeKind = typeName();
             list.add(std::move(cmd));

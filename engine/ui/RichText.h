@@ -2,6 +2,7 @@
 // Text and picture elements flowed into lines at a wrap width. formatText lays out at once: the
 // laid-out size is (wrap width, total height). A later setContentSize changes only the box used
 // for anchoring and placement (no re-wrap); lines are drawn from the box's top-left.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -117,7 +118,7 @@ public:
     // Lays the elements out now (only when something changed since the last layout).
     void formatText();
     // Lines of the last layout.
-    int getLineCount() const { return static_cast<int>(_lines.size()); }
+    int getLineCount() const { return _flow ? static_cast<int>(_flow->lines.size()) : 0; }
     // The laid-out size (wrap width or widest line, total height).
     const Size& getLaidOutSize() const { return _laidOut; }
     static void clearFlowCache();
@@ -130,25 +131,31 @@ public:
     struct Run {
         size_t element = 0;
         std::string text;  // text runs
-        FontPtr font;
         float x = 0, width = 0;
         float height = 0, ascent = 0;  // images: height = ascent = picture height
-        RefPtr<TextPixels> pixels;     // made on first draw
     };
     struct Line {
         std::vector<Run> runs;
         float top = 0, height = 0, ascent = 0, width = 0;
     };
+    // The flowed lines and laid-out size: the same for every rich text of the same elements at the
+    // same width, so texts flowed alike share one (what is drawn per text is kept beside it).
+    struct Flow {
+        std::vector<Line> lines;
+        Size laidOut;
+    };
 
 protected:
     RichText() = default;
-    void flowElements(float wrap, const std::vector<FontPtr>& fonts);
+    void flowElements(float wrap, const std::vector<FontPtr>& fonts, Flow& flow) const;
     void placeLaidOut(const Size& laidOut);
     Widget* createCloneInstance() override { return RichText::create(); }
     void copySpecialProperties(Widget* from) override;
 
     std::vector<RefPtr<RichElement>> _elements;
-    std::vector<Line> _lines;
+    std::shared_ptr<const Flow> _flow;
+    std::vector<FontPtr> _fonts;              // by element (text elements only)
+    std::vector<RefPtr<TextPixels>> _pixels;  // by run, in line order, made on first draw
     float _verticalSpace = 0;
     bool _dirty = true;
     Size _laidOut;
