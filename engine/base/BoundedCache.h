@@ -1,6 +1,7 @@
 #pragma once
 // A map of at most `capacity` entries by string key; past that the least recently used entry
-// goes. For results that are costly to compute and cheap to copy (laid-out text).
+// goes. For results that are costly to compute and cheap to copy (laid-out text, held through
+// shared pointers so that every user of one result shares it).
 #include <cstddef>
 #include <list>
 #include <string>

@@ -58,13 +58,20 @@ SDL_Color sdlColor(const Color4B& c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
 
 // Labels are built again and again with the same texts (a chat's rows on every opening, a label
 // set up in several steps): the lines of a text are kept by everything the breaker reads, so
-// that what is reused is exactly what it returned.
-BoundedCache<TextLayout>& layoutCache() {
-    static auto* cache = new BoundedCache<TextLayout>(Label::kLayoutCacheCapacity);  // outlives every label
+// that what is reused is exactly what it returned, and the labels of one text share them.
+using LayoutCache = BoundedCache<std::shared_ptr<const TextLayout>>;
+LayoutCache& layoutCache() {
+    static auto* cache = new LayoutCache(Label::kLayoutCacheCapacity);  // outlives every label
     return *cache;
 }
 
-TextLayout cachedLayout(const std::string& text, const TextLayoutParams& p) {
+// The layout of no text, which a label holds until it is first laid out.
+const std::shared_ptr<const TextLayout>& emptyLayout() {
+    static const auto* empty = new std::shared_ptr<const TextLayout>(std::make_shared<TextLayout>());
+    return *empty;
+}
+
+std::shared_ptr<const TextLayout> cachedLayout(const std::string& text, const TextLayoutParams& p) {
     static std::string key;
     key.clear();
     appendKeyBytes(key, FontLibrary::instance().generation());
@@ -75,9 +82,9 @@ TextLayout cachedLayout(const std::string& text, const TextLayoutParams& p) {
     appendKeyBytes(key, p.align);
     appendKeyBytes(key, p.boxWidth);
     key += text;
-    BoundedCache<TextLayout>& cache = layoutCache();
-    if (const TextLayout* hit = cache.find(key)) return *hit;
-    TextLayout laid = layoutText(text, p);
+    LayoutCache& cache = layoutCache();
+    if (const std::shared_ptr<const TextLayout>* hit = cache.find(key)) return *hit;
+    auto laid = std::make_shared<const TextLayout>(layoutText(text, p));
     cache.put(key, laid);
     return laid;
 }
@@ -87,7 +94,7 @@ TextLayout cachedLayout(const std::string& text, const TextLayoutParams& p) {
 size_t Label::layoutCacheSize() { return layoutCache().size(); }
 void Label::clearLayoutCache() { layoutCache().clear(); }
 
-Label::Label() { _anchor = Vec2(0.5f, 0.5f); }
+Label::Label() : _layout(emptyLayout()) { _anchor = Vec2(0.5f, 0.5f); }
 
 Label::~Label() = default;
 
@@ -148,7 +155,7 @@ int Label::getStringLength() const { return static_cast<int>(countCodePoints(_te
 
 int Label::getLineCount() const {
     if (_type == Type::CharMap) return _text.empty() ? 0 : 1;
-    return static_cast<int>(_layout.lines.size());
+    return static_cast<int>(_layout->lines.size());
 }
 
 void Label::setTTFFont(const std::string& fontFile, float fontSize) {
@@ -208,7 +215,7 @@ void Label::setLineHeight(float h) {
 
 float Label::getLineHeight() const {
     if (_type == Type::CharMap) return static_cast<float>(_itemHeight);
-    return _layout.lineHeight;
+    return _layout->lineHeight;
 }
 
 void Label::setLineSpacing(float s) {
@@ -312,14 +319,14 @@ void Label::relayout() {
         p.maxWidth = _maxLineWidth;
     }
     _layout = cachedLayout(_text, p);
-    const float w = _dimensions.width > 0 ? _dimensions.width : (_text.empty() ? 0 : _layout.width + 2 * o);
-    const float h = _dimensions.height > 0 ? _dimensions.height : (_text.empty() ? 0 : _layout.height + 2 * o);
+    const float w = _dimensions.width > 0 ? _dimensions.width : (_text.empty() ? 0 : _layout->width + 2 * o);
+    const float h = _dimensions.height > 0 ? _dimensions.height : (_text.empty() ? 0 : _layout->height + 2 * o);
     setContentSize(Size(w, h));
 }
 
 Vec2 Label::blockOrigin() const {
     const float o = static_cast<float>(_outlineSize);
-    const float block = _layout.height + 2 * o;
+    const float block = _layout->height + 2 * o;
     const float box = _contentSize.height;
     float y = 0;
     switch (_vAlign) {
@@ -369,26 +376,26 @@ Node* Label::getLetter(int index) {
     if (_type == Type::CharMap || index < 0 || !_font) return nullptr;
     if (!_lettersMade) {
         _lettersMade = true;
-        std::vector<LetterBox> boxes = letterBoxes(_text, _layout, *_font);
+        std::vector<LetterBox> boxes = letterBoxes(_text, *_layout, *_font);
         _letters.assign(boxes.size(), nullptr);
         const Vec2 origin = blockOrigin();
         const float o = static_cast<float>(_outlineSize);
-        const float block = _layout.height + 2 * o;
+        const float block = _layout->height + 2 * o;
         TextRasterStyle style;
         rasterStyle(style);
         TextLayoutParams p;
         p.font = _font;
-        p.lineHeight = _layout.lineHeight;
+        p.lineHeight = _layout->lineHeight;
         for (size_t i = 0; i < boxes.size(); ++i) {
             const LetterBox& b = boxes[i];
             if (b.line < 0) continue;
             std::string ch = _text.substr(b.begin, b.end - b.begin);
             TextLayout one = layoutText(ch, p);
             LabelLetter* letter = LabelLetter::create(this, TextPixels::create(ch, one, _font, style));
-            letter->setContentSize(Size(b.width + 2 * o, _layout.lineHeight + 2 * o));
-            const TextLine& line = _layout.lines[static_cast<size_t>(b.line)];
+            letter->setContentSize(Size(b.width + 2 * o, _layout->lineHeight + 2 * o));
+            const TextLine& line = _layout->lines[static_cast<size_t>(b.line)];
             letter->setPosition(origin.x + o + b.x + b.width * 0.5f,
-                                origin.y + block - o - line.top - _layout.lineHeight * 0.5f);
+                                origin.y + block - o - line.top - _layout->lineHeight * 0.5f);
             Node::addChild(letter);
             _letters[i] = letter;
         }
@@ -420,7 +427,7 @@ void Label::draw(DrawList& list, const AffineTransform& transform, uint8_t displ
     if (!_pixels) {
         TextRasterStyle style;
         rasterStyle(style);
-        _pixels = TextPixels::create(_text, _layout, _font, style);
+        _pixels = TextPixels::create(_text, *_layout, _font, style);
     }
     const TextRasterRect& r = _pixels->rect();
     const Vec2 origin = blockOrigin();

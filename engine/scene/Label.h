@@ -3,6 +3,7 @@
 // of one picture, first '0'). Layout is synchronous: after every change the content size is the
 // laid-out size.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -115,7 +116,7 @@ public:
     void removeAllChildrenWithCleanup(bool cleanup) override;
 
     // Laid-out lines (font kinds) for tests and rich text.
-    const TextLayout& getLayout() const { return _layout; }
+    const TextLayout& getLayout() const { return *_layout; }
     FontPtr getFont() const { return _font; }
     // Laid-out texts kept for reuse (most recently used ones). A chat of several thousand rows
     // must fit whole: one that does not evicts each text before its next opening reads it.
@@ -155,7 +156,8 @@ protected:
     Color4B _glowColor{0, 0, 0, 255};
 
     FontPtr _font;
-    TextLayout _layout;
+    // Shared with the layout cache and every label of the same text and layout; never null.
+    std::shared_ptr<const TextLayout> _layout;
     RefPtr<TextPixels> _pixels;  // made when first drawn
 
     // digit atlas
