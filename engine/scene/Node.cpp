@@ -148,7 +148,7 @@ void Node::insertChild(Node* child, int z) {
     if (!_children.empty() && _children.back()->_localZ > z) _childOrderStale = true;
     // Most parents of a list row (a bubble, a card) get a handful of children: room for four at
     // once spares the reallocations of growing from one.
-    if (_children.empty() && _children.capacity() == 0) _children.reserve(4);
+    if (_children.capacity() == 0) _children.reserve(4);
     _children.push_back(child);
 }
 

@@ -135,7 +135,7 @@ void RichText::formatText() {
     const float wrap = (!_ignoreSize && _customSize.width > 0) ? _customSize.width : 0;
     // Everything the flow below reads: the width, the line gap and per element its kind, font,
     // text or picture size.
-    std::vector<FontPtr> fonts(_elements.size());
+    _fonts.assign(_elements.size(), FontPtr());
     static std::string key;
     key.clear();
     appendKeyBytes(key, FontLibrary::instance().generation());
@@ -151,18 +151,17 @@ void RichText::formatText() {
         } else if (el->getType() == RichElement::Type::TEXT) {
             auto* te = static_cast<RichElementText*>(el);
             const bool bold = (te->_flags & RichElementText::BOLD_FLAG) != 0;
-            fonts[i] = FontLibrary::instance().font(te->_fontName, te->_fontSize, bold, 0);
-            appendKeyBytes(key, fonts[i]->id());
+            _fonts[i] = FontLibrary::instance().font(te->_fontName, te->_fontSize, bold, 0);
+            appendKeyBytes(key, _fonts[i]->id());
             appendKeyBytes(key, te->_text.size());
             key += te->_text;
         }
     }
-    _fonts = std::move(fonts);
     if (const std::shared_ptr<const Flow>* hit = flowCache().find(key)) {
         _flow = *hit;
     } else {
         auto flow = std::make_shared<Flow>();
-        flowElements(wrap, _fonts, *flow);
+        flowElements(wrap, *flow);
         _flow = flow;
         flowCache().put(key, _flow);
     }
@@ -176,7 +175,7 @@ void RichText::placeLaidOut(const Size& laidOut) {
     onSizeChanged();
 }
 
-void RichText::flowElements(float wrap, const std::vector<FontPtr>& fonts, Flow& flow) const {
+void RichText::flowElements(float wrap, Flow& flow) const {
     constexpr float eps = 0.01f;
 
     std::vector<Line>& lines = flow.lines;
@@ -203,7 +202,7 @@ void RichText::flowElements(float wrap, const std::vector<FontPtr>& fonts, Flow&
         while (!t.empty() && t.back() == ' ') t.pop_back();
         if (t.empty()) return;
         run.text = t;
-        run.width = measureText(*fonts[run.element], t);
+        run.width = measureText(*_fonts[run.element], t);
         Line& l = lines.back();
         l.height = std::max(l.height, run.height);
         l.ascent = std::max(l.ascent, run.ascent);
@@ -245,7 +244,7 @@ void RichText::flowElements(float wrap, const std::vector<FontPtr>& fonts, Flow&
             continue;
         }
         auto* te = static_cast<RichElementText*>(el);
-        const FontPtr& font = fonts[i];
+        const FontPtr& font = _fonts[i];
         const float spaceW = measureText(*font, " ");
         lastHeight = font->lineHeight();
         lastAscent = font->ascent();

@@ -147,7 +147,8 @@ public:
 
 protected:
     RichText() = default;
-    void flowElements(float wrap, const std::vector<FontPtr>& fonts, Flow& flow) const;
+    // Flows the elements at `wrap` with the fonts of `_fonts`.
+    void flowElements(float wrap, Flow& flow) const;
     void placeLaidOut(const Size& laidOut);
     Widget* createCloneInstance() override { return RichText::create(); }
     void copySpecialProperties(Widget* from) override;
