@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <iterator>
@@ -155,19 +156,58 @@ void Node::insertChild(Node* child, int z) {
 void Node::restoreChildOrder() const {
     // By z, then arrival: the order of inserting each child after those of its z or lower. The
     // list is in arrival order within each z (a child is always appended with the newest arrival),
-    // so sorting by (z, position) gives the same order; the keys are read once into a contiguous
-    // array, so that the sort does not chase a pointer for every comparison.
+    // so a stable ordering by z alone gives that order.
+    const size_t n = _children.size();
+    // Parents hold children of a few depths (a list's rows at 0, its raised cards at 1 and 2):
+    // each child goes straight to its place among those of its z, in one pass over the children
+    // and one over their z slots, where a sort would grow by the log of a long list.
+    constexpr size_t kFewDepths = 8;
+    int depths[kFewDepths];
+    size_t counts[kFewDepths] = {};
+    size_t distinct = 0;
+    std::vector<uint8_t> slot(n);
+    for (size_t i = 0; i < n; ++i) {
+        const int z = _children[i]->_localZ;
+        size_t k = 0;
+        while (k < distinct && depths[k] != z) ++k;
+        if (k == distinct) {
+            if (distinct == kFewDepths) {
+                distinct = kFewDepths + 1;  // too many: sorted below
+                break;
+            }
+            depths[distinct++] = z;
+        }
+        slot[i] = static_cast<uint8_t>(k);
+        ++counts[k];
+    }
+    if (distinct <= kFewDepths) {
+        // Each depth's first place: after every child of a lower z.
+        size_t first[kFewDepths];
+        for (size_t k = 0; k < distinct; ++k) {
+            first[k] = 0;
+            for (size_t j = 0; j < distinct; ++j)
+                if (depths[j] < depths[k]) first[k] += counts[j];
+        }
+        std::vector<Node*> ordered(n);
+        for (size_t i = 0; i < n; ++i) ordered[first[slot[i]]++] = _children[i];
+        // Written back in place: the children's array itself stays where it is.
+        std::copy(ordered.begin(), ordered.end(), _children.begin());
+        _childOrderStale = false;
+        return;
+    }
+    // Many depths: sorted by (z, position), the keys read once into a contiguous array, so that
+    // the sort does not chase a pointer for every comparison.
     struct Keyed {
         int64_t key;  // z in the high half, the position in the low half
         Node* node;
     };
     std::vector<Keyed> keyed;
-    keyed.reserve(_children.size());
-    for (size_t i = 0; i < _children.size(); ++i)
+    keyed.reserve(n);
+    for (size_t i = 0; i < n; ++i)
         keyed.push_back({static_cast<int64_t>(_children[i]->_localZ) * (int64_t(1) << 32) + static_cast<int64_t>(i),
                          _children[i]});
     std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
-    for (size_t i = 0; i < keyed.size(); ++i) _children[i] = keyed[i].node;
+    for (size_t i = 0; i < n; ++i) _children[i] = keyed[i].node;
     _childOrderStale = false;
 }
 

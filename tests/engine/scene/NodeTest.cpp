@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/Actions.h"
 #include "engine/director/Director.h"
@@ -42,6 +44,28 @@ TEST_F(NodeTest, ChildrenOrderedByZThenArrival) {
     EXPECT_EQ(names(root.get()), (std::vector<std::string>{"c", "d", "a", "b", "e"}));
     root->getChildByName("c")->setLocalZOrder(20);
     EXPECT_EQ(names(root.get()), (std::vector<std::string>{"d", "a", "b", "e", "c"}));
+}
+
+// A long list of children at a few depths (rows and raised cards) or at many: added in any z
+// order, and moved once, they come out by z and then by arrival.
+TEST_F(NodeTest, LongListsAtFewOrManyDepthsKeepZThenArrival) {
+    for (const int depths : {3, 8, 9, 40}) {
+        RefPtr<Node> root(Node::create());
+        std::vector<Node*> added;
+        for (int i = 0; i < 600; ++i) {
+            Node* n = named(std::to_string(i));
+            root->addChild(n, (i * 7919) % depths - depths / 2);
+            added.push_back(n);
+        }
+        // A reorder takes a new arrival: the node then follows every other of its z.
+        Node* moved = added[5];
+        root->reorderChild(moved, moved->getLocalZOrder());
+        added.erase(added.begin() + 5);
+        added.push_back(moved);
+        std::stable_sort(added.begin(), added.end(),
+                         [](const Node* a, const Node* b) { return a->getLocalZOrder() < b->getLocalZOrder(); });
+        EXPECT_EQ(root->getChildren(), added) << depths << " depths";
+    }
 }
 
 TEST_F(NodeTest, LookupByNameAndTagGivesFirstDirectChild) {
