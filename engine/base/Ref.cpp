@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
-#include <functional>
 #include <iterator>
 #include <mutex>
 #include <vector>
 
+#include "engine/base/BlockOrder.h"
 #include "engine/base/Sanitizers.h"
 
 namespace engine {
@@ -67,6 +67,7 @@ struct BlockPool {
     std::size_t freedSinceSort[kMaxPooled / kGrain] = {};
     char* chunk = nullptr;
     std::size_t left = 0;
+    std::vector<void*> scratch;  // the sort's second buffer, kept between sorts
 };
 
 // One per thread, so that no lock is needed; a block freed on another thread than the one that
@@ -89,7 +90,7 @@ void* Ref::operator new(std::size_t size) {
         std::size_t& freed = pool.freedSinceSort[c];
         if (freed >= kSortAfterFrees && freed * 4 >= free.size()) {
             // Highest address first: the back, handed out next, is the lowest.
-            std::sort(free.begin(), free.end(), std::greater<void*>());
+            sortHighestFirst(free, pool.scratch);
             freed = 0;
         }
         void* b = free.back();
