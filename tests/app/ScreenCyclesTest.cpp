@@ -15,6 +15,7 @@
 #include "engine/scene/Image.h"
 #include "engine/scene/ImageCache.h"
 #include "engine/scene/Node.h"
+#include "engine/testing/PictureCompare.h"
 #include "engine/testing/TestApp.h"
 #include "engine/testing/TreeQuery.h"
 #include "framework/DataManager.h"
@@ -144,13 +145,6 @@ TEST_F(ScreenCycles, AChatOpenedAgainLooksTheSameWhetherItsRowsAreKeptOrBuilt) {
         picture = gallery->frame();
         return picture;
     };
-    auto differingPixels = [](engine::Image* a, engine::Image* b) {
-        if (!a || !b || a->getWidth() != b->getWidth() || a->getHeight() != b->getHeight()) return -1;
-        int n = 0;
-        for (int y = 0; y < a->getHeight(); ++y)
-            for (int x = 0; x < a->getWidth(); ++x) n += a->pixelAt(x, y) == b->pixelAt(x, y) ? 0 : 1;
-        return n;
-    };
 
     const engine::RefPtr<engine::Image> first = open("The chat opened");
     ASSERT_TRUE(first) << player->failure();
@@ -160,7 +154,7 @@ TEST_F(ScreenCycles, AChatOpenedAgainLooksTheSameWhetherItsRowsAreKeptOrBuilt) {
     const engine::RefPtr<engine::Image> kept = open("The chat opened again: its rows kept");
     ASSERT_TRUE(kept) << player->failure();
     EXPECT_EQ(rows(), firstRows.get()) << "nothing changed: the rows are the ones shown before";
-    EXPECT_EQ(differingPixels(first.get(), kept.get()), 0);
+    EXPECT_EQ(engine::differingPixels(first.get(), kept.get()).count, 0);
     ASSERT_TRUE(player->closeTalk()) << player->failure();
 
     ASSERT_TRUE(player->openTalk(1)) << player->failure();
@@ -168,6 +162,6 @@ TEST_F(ScreenCycles, AChatOpenedAgainLooksTheSameWhetherItsRowsAreKeptOrBuilt) {
     const engine::RefPtr<engine::Image> built = open("The chat opened after another: its rows built");
     ASSERT_TRUE(built) << player->failure();
     EXPECT_EQ(firstRows.get(), nullptr) << "the rows of another chat's opening are gone";
-    EXPECT_EQ(differingPixels(first.get(), built.get()), 0);
+    EXPECT_EQ(engine::differingPixels(first.get(), built.get()).count, 0);
     ASSERT_TRUE(player->closeTalk()) << player->failure();
 }

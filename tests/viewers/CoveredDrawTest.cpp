@@ -15,6 +15,7 @@
 #include "app/StoryToEnd.h"
 #include "engine/director/Director.h"
 #include "engine/render/DrawList.h"
+#include "engine/testing/PictureCompare.h"
 
 namespace {
 
@@ -43,15 +44,9 @@ protected:
         EXPECT_TRUE(shown.pixels && full.pixels) << what;
         if (!shown.pixels || !full.pixels) return {0, 0};
         if (leftOut) { EXPECT_LT(shown.commands, full.commands) << what << ": nothing was left out"; }
-        int differing = 0, firstX = -1, firstY = -1;
-        for (int y = 0; y < full.pixels->getHeight(); ++y)
-            for (int x = 0; x < full.pixels->getWidth(); ++x)
-                if (!(shown.pixels->pixelAt(x, y) == full.pixels->pixelAt(x, y)) && differing++ == 0) {
-                    firstX = x;
-                    firstY = y;
-                }
-        EXPECT_EQ(differing, 0) << what << ": first at " << firstX << "," << firstY;
-        if (differing) {
+        const engine::PictureDifference differing = engine::differingPixels(shown.pixels.get(), full.pixels.get());
+        EXPECT_EQ(differing.count, 0) << what << ": first at " << differing.firstX << "," << differing.firstY;
+        if (differing.count) {
             shown.pixels->savePng("covered_" + what + "_shown.png");
             full.pixels->savePng("covered_" + what + "_full.png");
         }

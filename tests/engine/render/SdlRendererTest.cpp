@@ -12,6 +12,7 @@
 #include "engine/scene/NineSlice.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/RenderTarget.h"
+#include "engine/testing/PictureCompare.h"
 
 using namespace engine;
 
@@ -363,10 +364,7 @@ TEST_F(PixelTest, AFillLeavesOutWhatLaterOpaquePicturesHideAndLooksTheSame) {
         const uint64_t wholePixels = renderer->pixelsDrawn();
         renderer->setFastPaths(true);
         ASSERT_TRUE(cut && whole) << c.what;
-        int differing = 0;
-        for (int y = 0; y < 960; ++y)
-            for (int x = 0; x < 640; ++x) differing += !(cut->pixelAt(x, y) == whole->pixelAt(x, y));
-        EXPECT_EQ(differing, 0) << c.what;
+        EXPECT_EQ(differingPixels(cut.get(), whole.get()).count, 0) << c.what;
         if (c.fewer) {
             EXPECT_LT(cutPixels, wholePixels) << c.what;
         } else {
