@@ -67,7 +67,7 @@ std::string TalkLayer::shownText(const std::string& scriptBody) const {
 int TalkLayer::createQuestion(int row, int y, const std::string& body) {
     engine::Node* list = listNode();
     if (!list) return y;
-    const float T = listContentHeight();
+    const float T = kRowsTop;
     const int adv = row == 0 ? 100 : 120;
     const StoryScript::Entry entry = StoryScript::parse(body);
     const std::string shown = StoryScript::fillName(entry.body, _playerName);
@@ -156,7 +156,7 @@ int TalkLayer::createAnswer(int a, int y) {
     engine::Node* list = listNode();
     if (!list) return y;
     const float W = Game::SCREEN_SIZE.width;
-    const float T = listContentHeight();
+    const float T = kRowsTop;
     const StoryScript::Entry entry = StoryScript::parse(_data->getAScriptView(_chara, a));
     for (const std::string& m : entry.markers) engine::log("acttype ans search %s", m.c_str());
     const std::string shown = StoryScript::fillName(entry.body, _playerName);
@@ -341,7 +341,7 @@ int TalkLayer::createLogu(int k, int y) {
     engine::Node* list = listNode();
     if (!list) return y;
     const float CX = Game::SCREEN_CENTER.x;
-    const float T = listContentHeight();
+    const float T = kRowsTop;
     // 400 wide, as high as its lines.
     engine::Label* label = engine::Label::createWithSystemFont(_data->getLogu(_chara, k), _fontPath, 27,
                                                                  engine::Size(400, 0), engine::TextHAlignment::Left,

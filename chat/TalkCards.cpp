@@ -71,7 +71,7 @@ int TalkLayer::createMail(int k, int y, const std::string& body) {
     engine::Node* list = listNode();
     if (!list) return y + 240;
     const float CX = Game::SCREEN_CENTER.x;
-    const float T = listContentHeight();
+    const float T = kRowsTop;
     const size_t bar = body.find('|');
     const std::string sender = bar == std::string::npos ? body : body.substr(0, bar);
 
@@ -137,7 +137,7 @@ int TalkLayer::createStill(int y) {
     }
     if (!list) return y + 360;
     const float CX = Game::SCREEN_CENTER.x;
-    const float T = listContentHeight();
+    const float T = kRowsTop;
     engine::ui::Button* card = cardButton("TL/clear_frame.png", [this](engine::Ref* s) { stillBtnCallback(s); });
     if (!card) return y + 360;
     const engine::Size cs = card->getContentSize();
@@ -259,7 +259,7 @@ int TalkLayer::createVideo(int y, int v) {
     engine::Node* list = listNode();
     if (!list) return y + 720;
     const PostParts parts =
-        buildPost(this, list, listContentHeight(), y, 420, _chara, iconPicture(), _fontPath, false, nullptr);
+        buildPost(this, list, kRowsTop, y, 420, _chara, iconPicture(), _fontPath, false, nullptr);
     // The play button sits in the middle of the thumbnail's area, also when the thumbnail is
     // missing: the video must stay playable, or its message would never close.
     engine::Vec2 c(parts.R.x + 250, (parts.R.y - 35 + parts.ruleY + 10) * 0.5f);
@@ -284,7 +284,7 @@ int TalkLayer::createPopup(int y, int N, bool mode) {
         engine::Sprite* mark = picture(_langPrefix + "TL/tl_massage_pict.png");
         if (!mark || !list) return y + 60;
         const engine::Size s = mark->getContentSize();
-        mark->setPosition(engine::Vec2(W - 40 - s.width * 0.5f, listContentHeight() - (y + 60) - s.height * 0.5f));
+        mark->setPosition(engine::Vec2(W - 40 - s.width * 0.5f, kRowsTop - (y + 60) - s.height * 0.5f));
         list->addChild(mark, 1);
         return static_cast<int>(y + 60 + s.height * 0.5f);
     }
@@ -292,7 +292,7 @@ int TalkLayer::createPopup(int y, int N, bool mode) {
     std::string path = fmt("character/illust/illust_%02d_%02d.png", _chara + 1, N);
     engine::log("xxx imageString %s", path.c_str());
     if (!pictureFileExists(path)) path = fmt("character/illust/illust_%02d_%02d.png", 2, 1);
-    const PostParts parts = buildPost(this, list, listContentHeight(), y, 360, _chara, iconPicture(), _fontPath, true,
+    const PostParts parts = buildPost(this, list, kRowsTop, y, 360, _chara, iconPicture(), _fontPath, true,
                                       [this, path, mode](engine::Ref* s) { popUpEditBtnCallback(s, path, mode); });
     postContent(this, list, path, parts);
     return y + 660;
@@ -323,7 +323,7 @@ int TalkLayer::createEnd(int y) {
     engine::ui::Button* card = cardButton("TL/end_frame.png", [this](engine::Ref* s) { endBtnCallback(s); });
     if (!card) return y + 240;
     const engine::Size cs = card->getContentSize();
-    card->setPosition(engine::Vec2(CX, listContentHeight() - (y + 120) - cs.height * 0.5f));
+    card->setPosition(engine::Vec2(CX, kRowsTop - (y + 120) - cs.height * 0.5f));
     card->setName("endCard");
     list->addChild(card, 0);
     const engine::Vec2 cp = card->getPosition();
@@ -346,7 +346,7 @@ int TalkLayer::createEnd(int y) {
 int TalkLayer::createRecoverVideo(int y) {
     engine::Node* list = listNode();
     if (!list) return y + 150;
-    const float T = listContentHeight();
+    const float T = kRowsTop;
     auto tapIcon = [this](engine::Ref* s) { iconBtnCallback(s); };
     engine::ui::Button* icon = game_widgets::makeButton(iconPicture(), "", "", tapIcon);
     engine::Vec2 ip(10, T - (y + 120));

@@ -136,6 +136,12 @@ protected:
     const std::string& iconPicture() const { return _iconPath; }
     engine::Node* listNode() const;
     float listContentHeight() const;
+    // The rows' top edge in the coordinates of the node that holds them. That node stands at the
+    // top edge of the list's content, so the rows go down from 0, and a list that comes out
+    // longer than its build assumed moves that one node instead of every row.
+    static constexpr float kRowsTop = 0;
+    // The node holding the rows put at the top edge of the list's content.
+    void placeRowsAtTop();
     // One pass of the list build; returns the total height it measured.
     int buildListPass();
     void setMeterPicture(int motion);

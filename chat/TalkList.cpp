@@ -24,9 +24,9 @@
 #include "story/StoryScript.h"
 
 namespace {
-// A build places rows against the content height it assumes; when the rows come out at
-// another height the build runs again. A build can change what the next one shows (a still
-// card or "unlockPic" raises the picture count), so the passes are capped.
+// A build sizes the list's content by the height it assumes (that of the build before). When
+// the rows come out at another height after a build that changed what a build reads (a still
+// card or "unlockPic" raises the picture count), the build runs again; the passes are capped.
 constexpr int kMaxBuildPasses = 4;
 }  // namespace
 
@@ -135,6 +135,7 @@ bool TalkLayer::useKeptRows(engine::ui::ScrollView* list, const RowsStamp& stamp
     prepareList();
     kept->moveTo(list, 0);
     _listContent = kept;
+    placeRowsAtTop();
     _lastPlayerBubble = _rowsLastPlayerBubble;
     _iconVersion = _rowsIconVersion;
     _iconVariant = stamp.icons;
@@ -200,10 +201,6 @@ void TalkLayer::buildRows(engine::ui::ScrollView* list, bool rebuild, const Rows
         const int pictures = _data->getUnlockNum(_chara);
         const int icons = _data->getIconNum(_chara);
         const int total = buildListPass();
-        // The content height the rows were just placed against: the pass sets it before its
-        // first row, so it is read after the pass (before it, the list may still hold the
-        // height of an earlier opening, or none at all on a fresh list).
-        const float assumedT = listContentHeight();
         _iconPath.clear();
         if (total == _cachedListHeight) {
             settled = true;
@@ -215,15 +212,13 @@ void TalkLayer::buildRows(engine::ui::ScrollView* list, bool rebuild, const Rows
             break;
         }
         // When the build changed nothing it reads (picture count, icon variant), a second
-        // build would make the same rows, only placed against the new content height: they
-        // are moved there instead of being made again.
+        // build would make the same rows, only under a content of the new height: the rows
+        // hang from the content's top edge, so only their node moves.
         if (_data->getUnlockNum(_chara) == pictures && _data->getIconNum(_chara) == icons) {
             list->setInnerContainerSize(
                 engine::Size(list->getContentSize().width,
                              std::max(static_cast<float>(total), list->getContentSize().height)));
-            const float dy = listContentHeight() - assumedT;
-            for (engine::Node* row : content->getChildren()) row->setPositionY(row->getPositionY() + dy);
-            _lastPlayerBubble.y += dy;
+            placeRowsAtTop();
             _lastBuildPasses = pass + 1;
             settled = true;
             break;
@@ -243,6 +238,10 @@ void TalkLayer::buildRows(engine::ui::ScrollView* list, bool rebuild, const Rows
     _rowsHeight = _cachedListHeight;
     _rowsLastPlayerBubble = _lastPlayerBubble;
     _rowsIconVersion = _iconVersion;
+}
+
+void TalkLayer::placeRowsAtTop() {
+    if (engine::Node* content = listNode()) content->setPosition(engine::Vec2(0, listContentHeight()));
 }
 
 float TalkLayer::listViewHeight() const { return headerBottom() - 185 - Game::SCREEN_SAFE_BOTTOM; }
@@ -274,6 +273,7 @@ int TalkLayer::prepareList() {
 
 int TalkLayer::buildListPass() {
     const int answered = prepareList();
+    placeRowsAtTop();
     _loguCounter = 0;
     _iconVersion = 1;
     _iconVariant = _data->getIconNum(_chara);

@@ -147,7 +147,7 @@ TEST_F(ChatScriptTest, RowsFollowTheirMarkersAndAnswersKeepTheirIndices) {
     // The first row stands 100 below the top of the content.
     engine::Node* icon = rows()->getChildByName("icon0");
     ASSERT_NE(icon, nullptr);
-    EXPECT_FLOAT_EQ(icon->getPositionY(), list()->getInnerContainerSize().height - 100);
+    EXPECT_FLOAT_EQ(rows()->getPositionY() + icon->getPositionY(), list()->getInnerContainerSize().height - 100);
 
     answerByTaps(0, 0);
     ASSERT_TRUE(waitForMessage(0));
