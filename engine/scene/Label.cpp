@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "engine/base/BoundedCache.h"
 #include "engine/base/Text.h"
@@ -14,6 +15,20 @@
 #include "engine/scene/Texture.h"
 
 namespace engine {
+
+namespace {
+// The one copy of a font or char-map name for the run. The names come from the game's own
+// resources, so the set stays as small as the fonts the game ships.
+const std::string* keptName(const std::string& name) {
+    static auto* names = new std::unordered_set<std::string>();  // outlives every label
+    return &*names->insert(name).first;
+}
+}  // namespace
+
+const std::string& Label::fontName() const {
+    static const std::string none;
+    return _fontName ? *_fontName : none;
+}
 
 // One code point of a label, drawn on its own so that it can be tinted.
 class LabelLetter : public Node {
@@ -110,7 +125,7 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
     auto* l = new Label();
     l->_type = Type::TTF;
     l->_text = text;
-    l->_fontName = fontFile;
+    l->_fontName = keptName(fontFile);
     l->_fontSize = fontSize;
     l->_dimensions = dimensions;
     l->_hAlign = hAlign;
@@ -134,7 +149,7 @@ Label* Label::createWithCharMap(const std::string& atlasPath, int itemWidth, int
     auto* l = new Label();
     l->_type = Type::CharMap;
     l->_atlas = atlas;
-    l->_fontName = atlasPath;
+    l->_fontName = keptName(atlasPath);
     l->_itemWidth = itemWidth;
     l->_itemHeight = itemHeight;
     l->_startChar = startChar;
@@ -160,14 +175,14 @@ int Label::getLineCount() const {
 
 void Label::setTTFFont(const std::string& fontFile, float fontSize) {
     if (_type == Type::CharMap) return;
-    _fontName = fontFile;
+    _fontName = keptName(fontFile);
     _fontSize = fontSize;
     relayout();
 }
 
 void Label::setSystemFontName(const std::string& name) {
-    if (_type == Type::CharMap || name == _fontName) return;
-    _fontName = name;
+    if (_type == Type::CharMap || name == fontName()) return;
+    _fontName = keptName(name);
     relayout();
 }
 
@@ -305,7 +320,7 @@ void Label::relayout() {
         setContentSize(Size(static_cast<float>(n * _itemWidth), n ? static_cast<float>(_itemHeight) : 0.0f));
         return;
     }
-    _font = FontLibrary::instance().font(_fontName, _fontSize, _bold, 0);
+    _font = FontLibrary::instance().font(fontName(), _fontSize, _bold, 0);
     const float o = static_cast<float>(_outlineSize);
     TextLayoutParams p;
     p.font = _font;

@@ -53,8 +53,8 @@ public:
 
     void setTTFFont(const std::string& fontFile, float fontSize);
     void setSystemFontName(const std::string& name);
-    const std::string& getSystemFontName() const { return _fontName; }
-    const std::string& getFontName() const { return _fontName; }
+    const std::string& getSystemFontName() const { return fontName(); }
+    const std::string& getFontName() const { return fontName(); }
     void setSystemFontSize(float size);
     float getSystemFontSize() const { return _fontSize; }
     void setFontSize(float size) { setSystemFontSize(size); }
@@ -136,7 +136,10 @@ protected:
 
     Type _type = Type::SystemFont;
     std::string _text;
-    std::string _fontName;
+    // Labels share a handful of font files and char-map pictures: each name is held once for
+    // the run (see keptName), and a label points at it instead of allocating a copy.
+    const std::string* _fontName = nullptr;
+    const std::string& fontName() const;
     float _fontSize = 12;
     Size _dimensions;
     float _maxLineWidth = 0;
