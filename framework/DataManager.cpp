@@ -122,17 +122,20 @@ void DataManager::commitTransaction() {
 
 std::string DataManager::loadDataLocal(const std::string& key, const std::string& defaultValue,
                                        bool decrypt) {
-    std::string text = store().getText(key, defaultValue);
-    if (!decrypt || text == defaultValue) return text;
+    // Read in place: a value deciphered before is known by its version, without a copy of the
+    // stored text to compare.
+    const engine::KeyValueStore::TextRead read = store().readText(key);
+    const std::string_view text = read.found ? read.text : std::string_view(defaultValue);
+    if (!decrypt || text == defaultValue) return std::string(text);
     const std::string& cipherKey = localSaveKey();
     auto known = _deciphered.find(key);
-    if (known != _deciphered.end() && known->second.stored == text) return known->second.plain;
-    std::string plain = DataEncryptor::getInstance()->decrypt(text, cipherKey);
+    if (known != _deciphered.end() && known->second.version == read.version) return known->second.plain;
+    std::string plain = DataEncryptor::getInstance()->decrypt(std::string(text), cipherKey);
     if (known != _deciphered.end()) {
-        known->second = Deciphered{std::move(text), plain};
+        known->second = Deciphered{read.version, plain};
     } else {
         if (_deciphered.size() >= kDecipheredCapacity) _deciphered.clear();
-        _deciphered.emplace(key, Deciphered{std::move(text), plain});
+        _deciphered.emplace(key, Deciphered{read.version, plain});
     }
     return plain;
 }

@@ -148,14 +148,15 @@ private:
     std::string _localSaveKey;
     bool _haveKey = false;
     uint64_t _keyChanges = 0;
-    // Deciphered values by key: the stored text they came from and its plain text. A chat list
-    // reads one stamp or choice per row at every opening; deciphering them all again was a
-    // tenth of the opening. Bounded, so that a long game does not grow it without end: when
-    // full it starts again empty (a recency order would cost more per read than it saves).
-    // Large enough for every value of a chat of several thousand messages (about three a
-    // message): a bound below what one opening reads would empty it on every opening.
+    // Deciphered values by key: the version of the stored value they came from (see
+    // KeyValueStore::readText) and its plain text. A chat list reads one stamp or choice per
+    // row at every opening; deciphering them all again was a tenth of the opening. Bounded,
+    // so that a long game does not grow it without end: when full it starts again empty (a
+    // recency order would cost more per read than it saves). Large enough for every value of
+    // a chat of several thousand messages (about three a message): a bound below what one
+    // opening reads would empty it on every opening.
     struct Deciphered {
-        std::string stored;
+        uint64_t version = 0;
         std::string plain;
     };
     static constexpr size_t kDecipheredCapacity = 32768;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <cerrno>
@@ -514,6 +515,21 @@ const KeyValueStore::Entry* KeyValueStore::find(std::string_view key) const {
     return it == _cache.end() ? nullptr : &it->second;
 }
 
+uint64_t KeyValueStore::nextVersion() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
+KeyValueStore::TextRead KeyValueStore::readText(std::string_view key) const {
+    TextRead r;
+    if (const Entry* e = find(key)) {
+        r.found = true;
+        if (e->type == Type::Text) r.text = e->text;
+        r.version = e->version;
+    }
+    return r;
+}
+
 std::string KeyValueStore::getText(std::string_view key, std::string_view def) const {
     const Entry* e = find(key);
     if (!e) return std::string(def);
@@ -635,8 +651,10 @@ void KeyValueStore::write(std::string_view key, const Entry& e) {
         ++_changes;
     } else {
         const Entry& old = it->second;
-        if (old.type != e.type || old.text != e.text || old.i != e.i || !(old.d == e.d)) ++_changes;
-        it->second = e;
+        if (old.type != e.type || old.text != e.text || old.i != e.i || !(old.d == e.d)) {
+            ++_changes;
+            it->second = e;
+        }
     }
     if (_memoryOnlyWrites) return;
     _dirty[it->first] = true;

@@ -83,6 +83,17 @@ public:
     static void setWriteObserver(void (*observer)());
 
     std::string getText(std::string_view key, std::string_view def = {}) const;
+    // The value held for a key, read in place. `version` tells one stored value from another:
+    // no two values held by any store of the run share it (a write of the value already held
+    // keeps it), so a reader that keeps something made from a value can tell from the version
+    // alone that the value is still the one it read. `text` is the value of a text entry
+    // (empty for another type) and stays valid until the next write, removal or open.
+    struct TextRead {
+        bool found = false;
+        std::string_view text;
+        uint64_t version = 0;
+    };
+    TextRead readText(std::string_view key) const;
     int32_t getInt32(std::string_view key, int32_t def = 0) const;
     int64_t getInt64(std::string_view key, int64_t def = 0) const;
     float getFloat(std::string_view key, float def = 0) const;
@@ -128,7 +139,10 @@ private:
         std::string text;
         int64_t i = 0;
         double d = 0;
+        // Taken when the entry is made, kept by its copies (see readText).
+        uint64_t version = nextVersion();
     };
+    static uint64_t nextVersion();
 
     // `fresh`: the file is new or empty.
     bool openFile(const std::string& path, bool fresh);

@@ -209,4 +209,11 @@ TEST_F(DataManagerTest, RememberedDecipheringsFollowTheStoredTextAndTheKey) {
     EXPECT_EQ(dm().loadData("t", "", true), DataEncryptor::getInstance()->decrypt(stored, "another-key!"));
     dm().setLocalSaveKey(fwtest::kTestKey);
     EXPECT_EQ(dm().loadData("t", 0, true), 7);
+    // A store opened again holds values of its own; the same text written again stays known.
+    _store.close();
+    _store.openInMemory();
+    _store.setText("t", cipherOf("three"));
+    EXPECT_EQ(dm().loadData("t", "", true), "three");
+    _store.setText("t", cipherOf("three"));
+    EXPECT_EQ(dm().loadData("t", "", true), "three");
 }
