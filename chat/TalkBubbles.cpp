@@ -64,7 +64,7 @@ std::string TalkLayer::shownText(const std::string& scriptBody) const {
     return StoryScript::fillName(StoryScript::parse(scriptBody).body, _playerName);
 }
 
-int TalkLayer::createQuestion(int row, int y, const std::string& body) {
+int TalkLayer::createQuestion(int row, int y, std::string_view body) {
     engine::Node* list = listNode();
     if (!list) return y;
     const float T = kRowsTop;

@@ -67,13 +67,12 @@ const std::string& TalkLayer::mailTitle(const std::string& sender) {
                     [this, &sender] { return _data->getName(sender, false) + text("RECEIVE_MSG"); });
 }
 
-int TalkLayer::createMail(int k, int y, const std::string& body) {
+int TalkLayer::createMail(int k, int y, std::string_view body) {
     engine::Node* list = listNode();
     if (!list) return y + 240;
     const float CX = Game::SCREEN_CENTER.x;
     const float T = kRowsTop;
-    const size_t bar = body.find('|');
-    const std::string sender = bar == std::string::npos ? body : body.substr(0, bar);
+    const std::string sender(body.substr(0, body.find('|')));
 
     engine::Vec2 cardPos(CX, T - (y + 180));
     engine::Size cardSize;

@@ -63,11 +63,11 @@ public:
     bool isVideo();
 
     // ---- list rows (each takes the running offset and returns the next one) ----
-    int createQuestion(int row, int y, const std::string& body);
+    int createQuestion(int row, int y, std::string_view body);
     int createAnswer(int answer, int y);
     int createLogu(int monologue, int y);
     void createMotionAni();
-    int createMail(int mail, int y, const std::string& body);
+    int createMail(int mail, int y, std::string_view body);
     int createStill(int y);
     int createVideo(int y, int video);
     int createPopup(int y, int picture, bool mode);

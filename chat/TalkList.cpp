@@ -301,8 +301,8 @@ int TalkLayer::buildListPass() {
     int y = 0;
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         const std::string_view raw = rows[i];
-        const std::string marker(StoryScript::firstMarker(raw));
-        const std::string body(StoryScript::afterFirstMarker(raw));
+        const std::string_view marker = StoryScript::firstMarker(raw);
+        const std::string_view body = StoryScript::afterFirstMarker(raw);
         if (marker == "mail") {
             y = createMail(mailIndex++, y, body);
         } else if (marker == "logu") {
@@ -314,7 +314,7 @@ int TalkLayer::buildListPass() {
         } else {
             // A picture marker without a number is a script error: the row stays a plain question.
             if (const std::optional<int> picture = StoryScript::popupNumber(marker)) {
-                engine::log("string to number %s", marker.substr(5).c_str());
+                engine::log("string to number %s", std::string(marker.substr(5)).c_str());
                 y = createPopup(y, *picture, false);
             }
             if (!body.empty()) y = createQuestion(i, y, body);
