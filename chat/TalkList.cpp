@@ -176,19 +176,18 @@ void TalkLayer::setupScrollView(bool rebuild) {
 }
 
 void TalkLayer::buildRows(engine::ui::ScrollView* list, bool rebuild, const RowsStamp& stamp) {
-    // The rows hang on one plain node at the content's origin: the same coordinates as the
-    // list's own content, without the widget bookkeeping that every direct child costs.
-    // A rebuild throws the old rows away with their node.
+    // The rows hang on one plain node at the top edge of the list's content (placeRowsAtTop),
+    // without the widget bookkeeping that every direct child of the list costs. A rebuild
+    // throws the old rows away with their node.
     auto freshContent = [this, list] {
         if (engine::Node* old = _listContent.get()) old->removeFromParent();
         engine::Node* content = engine::Node::create();
         content->setName("listContent");
         list->addChild(content, 0);
         _listContent = content;
-        return content;
     };
-    engine::Node* content = _listContent.get();
-    if (rebuild || !content || content->getParent() != list->getInnerContainer()) content = freshContent();
+    const engine::Node* content = _listContent.get();
+    if (rebuild || !content || content->getParent() != list->getInnerContainer()) freshContent();
 
     _lastBuildPasses = 0;
     _iconUpdated = _iconUpdatedHome = false;
@@ -196,7 +195,7 @@ void TalkLayer::buildRows(engine::ui::ScrollView* list, bool rebuild, const Rows
     _data->holdName(_chara, true);
     bool settled = false;
     for (int pass = 1; pass <= kMaxBuildPasses; ++pass) {
-        if (pass > 1) content = freshContent();
+        if (pass > 1) freshContent();
         _lastBuildPasses = pass;
         const int pictures = _data->getUnlockNum(_chara);
         const int icons = _data->getIconNum(_chara);
