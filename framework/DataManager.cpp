@@ -51,6 +51,14 @@ engine::KeyValueStore& DataManager::store() { return engine::keyValueStore(); }
 
 uint64_t DataManager::changeCount() { return store().changeCount() + _keyChanges; }
 
+DataManager::ChangeMark DataManager::changeMark() { return ChangeMark{store().changeCount(), _keyChanges}; }
+
+bool DataManager::changesSince(const ChangeMark& mark, const std::function<void(uint64_t)>& seen) {
+    if (!store().changesSince(mark.store, seen)) return false;
+    if (mark.keys != _keyChanges) seen(0);
+    return true;
+}
+
 void DataManager::setLocalSaveKey(const std::string& key) {
     ++_keyChanges;
     _localSaveKey = key;

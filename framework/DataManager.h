@@ -87,6 +87,15 @@ public:
     // Grows whenever a value read through this manager may read differently: a change in the
     // store or a new key. Equal readings mean that every value read in between is unchanged.
     uint64_t changeCount();
+    // Where the changes stand now, and what changed after: `seen` gets the store's fingerprint
+    // (engine::KeyValueStore::keyFingerprint) of every key whose value may read differently
+    // since `mark`, or 0 when every value may (a new key, a reopened store). False when the
+    // store no longer remembers that far back.
+    struct ChangeMark {
+        uint64_t store = 0, keys = 0;
+    };
+    ChangeMark changeMark();
+    bool changesSince(const ChangeMark& mark, const std::function<void(uint64_t)>& seen);
 
     // The store keeps a check value enciphered under its key (kStoreKeyCheckKey), written
     // the first time a key meets a store without one. A key that does not decipher it would

@@ -103,7 +103,7 @@ bool KeyValueStore::readEntry(sqlite3_stmt* st, int col, Entry& e) {
 }
 
 bool KeyValueStore::loadAll() {
-    ++_changes;
+    noteChange(0);
     _cache.clear();
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(_db, "SELECT key, type, value FROM kv", -1, &st, nullptr) != SQLITE_OK) return false;
@@ -405,7 +405,7 @@ bool KeyValueStore::runUnsaved(std::unordered_map<std::string, Entry> entries, c
     openInMemory();
     _path = path;
     _cache = std::move(entries);
-    ++_changes;
+    noteChange(0);
     _memoryOnlyWrites = true;
     _unsavedReason = why;
     engine::log("store: %s cannot be written (%s); this run shows the %zu entries that could be read and keeps "
@@ -491,7 +491,7 @@ void KeyValueStore::openInMemory() {
 }
 
 void KeyValueStore::close() {
-    ++_changes;
+    noteChange(0);
     if (!_db) {
         _cache.clear();
         return;
@@ -508,11 +508,28 @@ void KeyValueStore::close() {
 
 const KeyValueStore::Entry* KeyValueStore::find(std::string_view key) const {
     checkThread();
+    if (_readObserver) _readObserver->onRead(key);
     // Heterogeneous lookup arrives with C++20; until then the key is copied into one buffer
     // kept for the purpose (the store is used from one thread), so a read allocates nothing.
     _probe.assign(key.data(), key.size());
     auto it = _cache.find(_probe);
     return it == _cache.end() ? nullptr : &it->second;
+}
+
+uint64_t KeyValueStore::keyFingerprint(std::string_view key) {
+    const uint64_t h = std::hash<std::string_view>()(key);
+    return h != 0 ? h : 1;
+}
+
+void KeyValueStore::noteChange(uint64_t fingerprint) {
+    ++_changes;
+    _changedKeys[_changes % kChangeMemory] = fingerprint;
+}
+
+bool KeyValueStore::changesSince(uint64_t since, const std::function<void(uint64_t)>& seen) const {
+    if (since > _changes || _changes - since > kChangeMemory) return false;
+    for (uint64_t c = since + 1; c <= _changes; ++c) seen(_changedKeys[c % kChangeMemory]);
+    return true;
 }
 
 uint64_t KeyValueStore::nextVersion() {
@@ -648,11 +665,11 @@ void KeyValueStore::write(std::string_view key, const Entry& e) {
     auto it = _cache.find(_probe);
     if (it == _cache.end()) {
         it = _cache.emplace(_probe, e).first;
-        ++_changes;
+        noteChange(keyFingerprint(key));
     } else {
         const Entry& old = it->second;
         if (old.type != e.type || old.text != e.text || old.i != e.i || !(old.d == e.d)) {
-            ++_changes;
+            noteChange(keyFingerprint(key));
             it->second = e;
         }
     }
@@ -700,7 +717,7 @@ void KeyValueStore::remove(std::string_view key) {
     if (it == _cache.end()) return;
     std::string k = it->first;
     _cache.erase(it);
-    ++_changes;
+    noteChange(keyFingerprint(k));
     if (_memoryOnlyWrites) return;
     _dirty[k] = false;
     if (_replay || !_db) return;

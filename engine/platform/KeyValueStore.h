@@ -11,7 +11,9 @@
 // values are arbitrary bytes (UTF-8 in practice) and are always bound as parameters.
 //
 // Main thread only.
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -126,6 +128,23 @@ public:
     // a close. A write of the value already held leaves it as it is, so whoever keeps what it
     // made from the store can tell, by comparing two readings, that nothing it read has changed.
     uint64_t changeCount() const { return _changes; }
+    // A key's fingerprint: equal keys give equal ones (never 0; two keys may share one).
+    static uint64_t keyFingerprint(std::string_view key);
+    // Calls `seen` with the fingerprint of the key of every change after changeCount() was
+    // `since`, oldest first; 0 stands for a change of the whole store (an open, a close, a run
+    // gone over to memory). False, with nothing called, when the store no longer remembers that
+    // far back (kChangeMemory changes).
+    static constexpr size_t kChangeMemory = 1024;
+    bool changesSince(uint64_t since, const std::function<void(uint64_t)>& seen) const;
+    // Told the key of every read (each get, readText, has and typeOf), for a reader that keeps
+    // a record of what it read. One at a time; null for none.
+    class ReadObserver {
+    public:
+        virtual ~ReadObserver() = default;
+        virtual void onRead(std::string_view key) = 0;
+    };
+    void setReadObserver(ReadObserver* observer) { _readObserver = observer; }
+    ReadObserver* readObserver() const { return _readObserver; }
     // Commits, then truncates the write-ahead log (when the app goes to the background).
     bool checkpoint();
 
@@ -188,6 +207,10 @@ private:
     bool _memoryOnlyWrites = false;
     std::unordered_map<std::string, Entry> _cache;
     uint64_t _changes = 0;
+    // The fingerprints of the last kChangeMemory changes, change n at n % kChangeMemory.
+    std::array<uint64_t, kChangeMemory> _changedKeys{};
+    void noteChange(uint64_t fingerprint);
+    ReadObserver* _readObserver = nullptr;
     mutable std::string _probe;  // the key of the lookup under way
     // Keys written since the last successful commit, replayed when a commit was lost.
     std::unordered_map<std::string, bool> _dirty;

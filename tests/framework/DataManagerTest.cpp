@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <locale>
+#include <vector>
 
 #include "FrameworkTestEnv.h"
 #include "engine/base/Log.h"
@@ -216,4 +217,24 @@ TEST_F(DataManagerTest, RememberedDecipheringsFollowTheStoredTextAndTheKey) {
     EXPECT_EQ(dm().loadData("t", "", true), "three");
     _store.setText("t", cipherOf("three"));
     EXPECT_EQ(dm().loadData("t", "", true), "three");
+}
+
+// What changed since a mark: the keys written, and everything once another key reads the store.
+TEST_F(DataManagerTest, ChangesSinceAMarkNameTheKeysWrittenAndAllOfThemAfterANewKey) {
+    auto changedSince = [this](const DataManager::ChangeMark& mark) {
+        std::vector<uint64_t> seen;
+        EXPECT_TRUE(dm().changesSince(mark, [&seen](uint64_t key) { seen.push_back(key); }));
+        return seen;
+    };
+    const DataManager::ChangeMark start = dm().changeMark();
+    dm().saveData("a", 1, true);
+    dm().saveData("b", std::string("x"), false);
+    EXPECT_EQ(changedSince(start), (std::vector<uint64_t>{engine::KeyValueStore::keyFingerprint("a"),
+                                                          engine::KeyValueStore::keyFingerprint("b")}));
+    const DataManager::ChangeMark written = dm().changeMark();
+    dm().saveData("b", std::string("x"), false);
+    EXPECT_TRUE(changedSince(written).empty()) << "the value it held";
+    dm().setLocalSaveKey("another-key!");
+    EXPECT_EQ(changedSince(written), std::vector<uint64_t>{0});
+    dm().setLocalSaveKey(fwtest::kTestKey);
 }

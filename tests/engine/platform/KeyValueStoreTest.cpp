@@ -60,7 +60,9 @@ TEST(KeyValueStore, TypeRulesForEveryTag) {
     EXPECT_EQ(s.getText("i", "gone"), "gone");
 }
 
-TEST(KeyValueStore, TheChangeCountGrowsOnlyWhenWhatIsHeldChanges) {
+// Each change is remembered by its key's fingerprint (0 for the whole store), so that a reader
+// can tell which of the values it read may have changed since.
+TEST(KeyValueStore, TheChangeCountAndTheChangedKeysFollowWhatIsHeld) {
     KeyValueStore s;
     s.openInMemory();
     s.setText("t", "a");
@@ -69,24 +71,55 @@ TEST(KeyValueStore, TheChangeCountGrowsOnlyWhenWhatIsHeldChanges) {
     struct Step {
         const char* what;
         std::function<void()> run;
-        bool changes;
+        const char* changed;  // null: nothing changes; "": the whole store
     };
     const Step steps[] = {
-        {"the same text", [&] { s.setText("t", "a"); }, false},
-        {"the same int", [&] { s.setInt("i", 1); }, false},
-        {"the same real", [&] { s.setDouble("r", 0.5); }, false},
-        {"a new text", [&] { s.setText("t", "b"); }, true},
-        {"the same figure under another tag", [&] { s.setText("i", "1"); }, true},
-        {"a new key", [&] { s.setBool("b", false); }, true},
-        {"a removal", [&] { s.remove("b"); }, true},
-        {"a removal of nothing", [&] { s.remove("b"); }, false},
-        {"a close", [&] { s.close(); }, true},
+        {"the same text", [&] { s.setText("t", "a"); }, nullptr},
+        {"the same int", [&] { s.setInt("i", 1); }, nullptr},
+        {"the same real", [&] { s.setDouble("r", 0.5); }, nullptr},
+        {"a new text", [&] { s.setText("t", "b"); }, "t"},
+        {"the same figure under another tag", [&] { s.setText("i", "1"); }, "i"},
+        {"a new key", [&] { s.setBool("b", false); }, "b"},
+        {"a removal", [&] { s.remove("b"); }, "b"},
+        {"a removal of nothing", [&] { s.remove("b"); }, nullptr},
+        {"a close", [&] { s.close(); }, ""},
     };
     for (const Step& step : steps) {
         const uint64_t before = s.changeCount();
         step.run();
-        EXPECT_EQ(s.changeCount() != before, step.changes) << step.what;
+        EXPECT_EQ(s.changeCount() != before, step.changed != nullptr) << step.what;
+        std::vector<uint64_t> seen;
+        EXPECT_TRUE(s.changesSince(before, [&seen](uint64_t key) { seen.push_back(key); })) << step.what;
+        std::vector<uint64_t> expected;
+        if (step.changed) expected.push_back(*step.changed ? KeyValueStore::keyFingerprint(step.changed) : 0);
+        EXPECT_EQ(seen, expected) << step.what;
     }
+}
+
+TEST(KeyValueStore, ChangesAreRememberedAsFarBackAsTheMemoryReachesAndReadsAreTold) {
+    KeyValueStore s;
+    s.openInMemory();
+    const uint64_t start = s.changeCount();
+    for (size_t k = 0; k < KeyValueStore::kChangeMemory; ++k) s.setInt("k", static_cast<int64_t>(k) + 1);
+    size_t seen = 0;
+    EXPECT_TRUE(s.changesSince(start, [&seen](uint64_t) { ++seen; }));
+    EXPECT_EQ(seen, KeyValueStore::kChangeMemory);
+    s.setInt("k", 0);
+    EXPECT_FALSE(s.changesSince(start, [](uint64_t) { ADD_FAILURE() << "nothing is told past the memory"; }));
+    EXPECT_FALSE(s.changesSince(s.changeCount() + 1, [](uint64_t) {})) << "a count still to come";
+
+    struct Reads : KeyValueStore::ReadObserver {
+        std::vector<std::string> keys;
+        void onRead(std::string_view key) override { keys.emplace_back(key); }
+    } reads;
+    s.setReadObserver(&reads);
+    s.getInt32("k");
+    s.readText("absent");
+    s.has("h");
+    s.setInt("w", 1);  // a write is no read
+    s.setReadObserver(nullptr);
+    s.getInt32("k");
+    EXPECT_EQ(reads.keys, (std::vector<std::string>{"k", "absent", "h"}));
 }
 
 TEST(KeyValueStore, LegacyIntMigrationPattern) {
