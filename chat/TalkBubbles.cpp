@@ -320,6 +320,7 @@ int TalkLayer::runBodyMarkers(const std::vector<std::string>& markers, int resul
                 char path[64];
                 std::snprintf(path, sizeof path, "character/icon/icon_%02d_%02d.png", _chara + 1, _iconVersion);
                 const std::string name = "icon" + std::to_string(_chara);
+                noteIconRetexture();
                 if (engine::Node* list = listNode())
                     for (engine::Node* child : list->getChildren())
                         if (child->getName() == name)

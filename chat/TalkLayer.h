@@ -1,8 +1,9 @@
 #pragma once
 // The chat screen with one character. One instance for the whole run, owned by LayerManager;
 // every opening rebuilds its content under a fresh root node. Only the message rows may come
-// from the opening before: when nothing they read has changed (see RowsStamp) they wait,
-// hidden, under this layer and move into the new list.
+// from the opening before: they wait, hidden, under this layer and move into the new list, all
+// of them when nothing they read has changed (see RowsStamp), or those before the first row
+// whose inputs changed, the build making the rest (see RowsNode).
 //
 // The class is spread by concern: TalkLayer.cpp (opening, frame, per-frame hook, close codes,
 // swipe), TalkList.cpp (the message list), TalkBubbles.cpp (speech bubbles, monologue rows,
@@ -107,7 +108,7 @@ public:
     // How many passes the last list build took (1 when the height was already right).
     int getLastBuildPasses() const { return _lastBuildPasses; }
     engine::ui::ScrollView* getList() const { return _list.get(); }
-    // The node holding the list's rows (at the origin of the list's content).
+    // The node holding the list's rows (at the top edge of the list's content).
     engine::Node* getListContent() const { return _listContent.get(); }
     engine::ProgressTimer* getMeter() const { return _meter.get(); }
     engine::Sprite* getEndHeart() const { return _endHeart.get(); }
@@ -142,8 +143,9 @@ protected:
     static constexpr float kRowsTop = 0;
     // The node holding the rows put at the top edge of the list's content.
     void placeRowsAtTop();
-    // One pass of the list build; returns the total height it measured.
-    int buildListPass();
+    // One pass of the list build, from row `from` on (the rows before it are those of the
+    // build before, kept); returns the total height it measured.
+    int buildListPass(int from = 0);
     void setMeterPicture(int motion);
     void setMeterLabel(int motion);
     void mailScrollStep(int step);
@@ -235,8 +237,11 @@ protected:
         float width = 0, center = 0, viewHeight = 0;
         int answered = 0, motion = 0, pictures = 0, icons = 0;
         bool finished = false, readLabel = false;
-        std::string status, gender, playerName, charaName, font;
+        std::string status, gender, playerName, charaName, font, language;
         bool operator==(const RowsStamp& o) const;
+        // What every row reads alike: the same in two stamps, a row whose own inputs did not
+        // change comes out the same in both builds.
+        bool sameContext(const RowsStamp& o) const;
     };
     RowsStamp rowsStamp() const;
     // The height of the list's view, under the header.
@@ -253,7 +258,7 @@ protected:
     // (and the kept rows freed) otherwise.
     bool useKeptRows(engine::ui::ScrollView* list, const RowsStamp& stamp);
     // The passes of a list build (one, or more when the rows come out at another height).
-    void buildRows(engine::ui::ScrollView* list, bool rebuild, const RowsStamp& stamp);
+    void buildRows(engine::ui::ScrollView* list, const RowsStamp& stamp);
     // What the rows on hand were built from, and what their build left in the screen's state.
     RowsStamp _rowsStamp;
     bool _rowsReusable = false;
@@ -265,6 +270,48 @@ protected:
     bool _iconUpdatedHome = false;
     // Frees the kept rows.
     void dropKeptRows();
+
+    // ---- rows built again from the first one whose inputs changed ----
+    // The node that holds the rows. It keeps, row by row, where each row began with the state
+    // of the build there and the nodes it added, and which stored values each row read, so that
+    // a later build can keep the rows before the first one whose inputs changed and build only
+    // the rest (TalkList.cpp).
+    class RowsNode;
+    RowsNode* rowsNode() const;
+    // The row being built gave every icon above it a new picture.
+    void noteIconRetexture();
+    // The rows on hand that a build may go on from: those of the list (a rebuild of the open
+    // chat) or those set aside at the last close; null when there are none.
+    RowsNode* rowsOnHand(engine::ui::ScrollView* list) const;
+    // How many rows of `rows` a build with `stamp` would make again exactly as they are (0: none).
+    int rowsToKeep(const RowsNode& rows, const RowsStamp& stamp);
+    // The build's state set back to where row `from` of the rows on hand began.
+    void continueFrom(const RowsNode& rows, int from);
+    // The screen's rows of the script, from row `from` on: their texts, and how many answer
+    // bubbles the answered ones show (a card or a "noAnswer" note shows none).
+    struct RowScan {
+        std::vector<std::string_view> rows;
+        int answerBubbles = 0;
+    };
+    RowScan scanRows(int from, int answered);
+    // Builds that went on from kept rows (tests read it).
+    int _continuedBuilds = 0;
+    // A row after the kept ones gave the kept icons their picture in the build before.
+    bool _keptIconsChanged = false;
+
+public:
+    // For tests: after every build that went on from kept rows and wrote nothing to the store
+    // (one that wrote may read otherwise when built again), the list is built whole once more,
+    // and `check` is given both sets of rows (the whole one is freed after). Null: off.
+    using BuildCheck = std::function<void(const engine::Node& continued, const engine::Node& whole)>;
+    static void setBuildCheck(BuildCheck check);
+    int continuedBuilds() const { return _continuedBuilds; }
+
+protected:
+    static BuildCheck& buildCheck();
+    // The list built whole under a node of its own, with the screen's state as it was, for the
+    // build check.
+    void checkContinuedBuild();
     // Everything on the screen but the kept rows goes (with clean-up); returns what went.
     std::vector<engine::Node*> emptyScreen();
     // The hidden node of this layer that holds the kept rows while no opening shows them.
