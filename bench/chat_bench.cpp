@@ -139,17 +139,28 @@ struct ChatWorld {
     engine::drainPool();  // the old rows go at the end of the frame
 }
 
+// What changes in the store before every opening.
+enum class Change {
+    None,        // nothing: the rows of the opening before are shown again
+    Elsewhere,   // a value no row reads: the build goes on from the kept rows (the newest
+                 // answer's row and those after it are built again)
+    EveryRow,    // the player's name, which every row may show: the rows are built whole
+};
+
 // The first opening (pictures decoded, layouts made) is left out of the timing: a player opens
-// a chat many times in a session. With `afterAChange` a value no row shows is written before
-// every opening, so that every opening builds its rows.
-void timeOpenings(benchmark::State& state, TalkLayer* talk, bool afterAChange = false) {
+// a chat many times in a session.
+void timeOpenings(benchmark::State& state, TalkLayer* talk, Change change = Change::None) {
     talk->init(0);
     engine::drainPool();
     int changes = 0;
     const long before = gAllocations.load(std::memory_order_relaxed);
     for (auto _ : state) {
         // Written without a commit: the disk's work would leave the caches colder for the build.
-        if (afterAChange) engine::keyValueStore().setInt("benchChange", ++changes);
+        ++changes;
+        if (change == Change::Elsewhere) engine::keyValueStore().setInt("benchChange", changes);
+        // Two names of one length, so that every build lays out the same lines.
+        if (change == Change::EveryRow)
+            DataManager::getInstance()->saveData("myname", changes % 2 ? "Miko" : "Mika", true);
         openOnce(talk);
     }
     state.counters["allocs"] = benchmark::Counter(
@@ -170,13 +181,13 @@ void BM_OpenAnsweredChat(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenAnsweredChat)->Unit(benchmark::kMillisecond);
 
-// A chat of N messages of every row kind, opened with nothing changed (changed:0, the rows of
-// the opening before are shown again) or after a change (changed:1, the rows are built);
-// "per_row" is the opening's time per message, which stays flat when the opening grows
+// A chat of N messages of every row kind, opened with nothing changed (changed:0), after a
+// change no row reads (changed:1) or after a change every row may show (changed:2), see
+// Change; "per_row" is the opening's time per message, which stays flat when the opening grows
 // linearly with the rows.
 void BM_OpenChatOfMessages(benchmark::State& state) {
     const int messages = static_cast<int>(state.range(0));
-    const bool changed = state.range(1) != 0;
+    const Change changed = static_cast<Change>(state.range(1));
     ChatWorld world(messages);
     world.finishStory(0, 4000 + 4 * messages);
     GameDataManager* gdm = GameDataManager::getInstance();
@@ -195,7 +206,7 @@ void BM_OpenChatOfMessages(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenChatOfMessages)
     ->ArgNames({"messages", "changed"})
-    ->ArgsProduct({{100, 300, 1000, 3000}, {0, 1}})
+    ->ArgsProduct({{100, 300, 1000, 3000}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 
 void BM_IdleFrameWithChatOpen(benchmark::State& state) {
