@@ -299,6 +299,8 @@ int TalkLayer::createAnswer(int a, int y) {
 }
 
 int TalkLayer::runBodyMarkers(const std::vector<std::string>& markers, int result, bool characterBubble) {
+    // Only a bubble with markers reads the picture count: the rows a change of it affects.
+    if (markers.empty()) return result;
     const int unlocked = pictureLevel();
     DataManager* store = DataManager::getInstance();
     for (const std::string& m : markers) {

@@ -66,9 +66,8 @@ public:
         uint64_t arrival;
     };
     std::vector<Added> added;
-    // Every stored value the rows read (by the key's fingerprint), with the row that read it.
-    // Reads before the rows count for row 0, those of the end rows for the row after the last;
-    // row -1 records nothing.
+    // Every stored value the rows read (by the key's fingerprint), with the row that read it;
+    // those of the end rows count for the row after the last. Row -1 records nothing.
     struct Read {
         uint64_t key;
         int row;
@@ -341,9 +340,9 @@ void TalkLayer::buildRows(engine::ui::ScrollView* list, const RowsStamp& stamp) 
         RowsNode* rows = rowsNode();
         rows->since = since;
         rows->complete = false;
-        // What a build reads before the rows is the same every time: a build that goes on from
-        // kept rows has it on record already.
-        rows->row = from > 0 ? -1 : 0;
+        // What a build reads before the rows decides how many passes it makes and what the
+        // context holds (RowsStamp), not what a row shows: it is left off the record.
+        rows->row = -1;
         if (from == 0) rows->forget();
         values.setReadObserver(rows);
     };
