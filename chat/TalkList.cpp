@@ -495,7 +495,7 @@ void TalkLayer::checkContinuedBuild() {
     const engine::Vec2 lastPlayerBubble = _lastPlayerBubble;
     const int answerBubbles = _answerBubbles, answerBubblesTotal = _answerBubblesTotal, monologues = _loguCounter;
     const int iconVersion = _iconVersion, iconVariant = _iconVariant;
-    const bool cardMode = _pictureCardMode;
+    const bool cardMode = _pictureCardMode, iconUpdated = _iconUpdated, iconUpdatedHome = _iconUpdatedHome;
     engine::KeyValueStore& values = engine::keyValueStore();
     engine::KeyValueStore::ReadObserver* observer = values.readObserver();
     values.setReadObserver(nullptr);
@@ -513,6 +513,8 @@ void TalkLayer::checkContinuedBuild() {
     _iconVersion = iconVersion;
     _iconVariant = iconVariant;
     _pictureCardMode = cardMode;
+    _iconUpdated = iconUpdated;
+    _iconUpdatedHome = iconUpdatedHome;
     buildCheck()(*built, *whole);
 }
 
