@@ -133,8 +133,8 @@ public:
     // Calls `seen` with the fingerprint of the key of every change after changeCount() was
     // `since`, oldest first; 0 stands for a change of the whole store (an open, a close, a run
     // gone over to memory). False, with nothing called, when the store no longer remembers that
-    // far back (kChangeMemory changes).
-    static constexpr size_t kChangeMemory = 1024;
+    // far back (kChangeMemory changes; an answer and the arrival after it write about a dozen).
+    static constexpr size_t kChangeMemory = 4096;
     bool changesSince(uint64_t since, const std::function<void(uint64_t)>& seen) const;
     // Told the key of every read (each get, readText, has and typeOf), for a reader that keeps
     // a record of what it read. One at a time; null for none.
