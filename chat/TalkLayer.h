@@ -255,16 +255,10 @@ protected:
     // again (and the rows set aside before are freed when it may not).
     void keepRows();
     // The kept rows moved under `list` when `stamp` says a build would make them again; false
-    // (and the kept rows freed) otherwise.
+    // (the rows staying set aside) otherwise.
     bool useKeptRows(engine::ui::ScrollView* list, const RowsStamp& stamp);
     // The passes of a list build (one, or more when the rows come out at another height).
     void buildRows(engine::ui::ScrollView* list, const RowsStamp& stamp);
-    // What the rows on hand were built from, and what their build left in the screen's state.
-    RowsStamp _rowsStamp;
-    bool _rowsReusable = false;
-    int _rowsHeight = 0;
-    engine::Vec2 _rowsLastPlayerBubble;
-    int _rowsIconVersion = 1;
     // The build met an icon change in the character's own bubble / in any bubble.
     bool _iconUpdated = false;
     bool _iconUpdatedHome = false;
@@ -278,6 +272,10 @@ protected:
     // the rest (TalkList.cpp).
     class RowsNode;
     RowsNode* rowsNode() const;
+    // The rows set aside at the last close (null when none).
+    RowsNode* keptRows() const;
+    // The heart burst taken out of `rows`, when it plays there.
+    void removeHeartBurst(engine::Node* rows);
     // The row being built gave every icon above it a new picture.
     void noteIconRetexture();
     // The rows on hand that a build may go on from: those of the list (a rebuild of the open

@@ -84,6 +84,10 @@ public:
     // The last row whose icon change gave every icon above it the new picture (-1: none).
     int lastRetexture = -1;
     bool complete = false;
+    // The build read the same from its start to its end: any build with `stamp` makes these
+    // rows, and an opening with that stamp may show them as they are.
+    bool reusable = false;
+    int height = 0;  // the list height the build measured
 
     int rowCount() const { return static_cast<int>(marks.size()) - 1; }
 
@@ -212,13 +216,11 @@ void TalkLayer::keepRows() {
     engine::Node* content = _listContent.get();
     if (!content || !content->getParent()) return;  // nothing shown: the rows set aside stay
     const RowsNode* rows = rowsNode();
-    if (!_rowsReusable && !(rows && rows->complete)) {
+    if (!rows || !rows->complete) {
         dropKeptRows();
         return;
     }
-    // The heart burst plays once, after the answer that raised it; a build never makes it.
-    if (engine::Node* burst = _heartBurst.get())
-        if (burst->getParent() == content) burst->removeFromParent();
+    removeHeartBurst(content);
     // The rows wait under a hidden node of this layer, so that they stay in the running scene:
     // taking them out and back would walk every node of a long list twice.
     // (A parking node that is no longer this layer's child was removed with the whole screen.)
@@ -243,21 +245,34 @@ void TalkLayer::dropKeptRows() {
     for (engine::Node* n : kept) engine::AutoreleasePool::current().releaseNow(n);
 }
 
-bool TalkLayer::useKeptRows(engine::ui::ScrollView* list, const RowsStamp& stamp) {
+TalkLayer::RowsNode* TalkLayer::keptRows() const {
     engine::Node* parking = _parking.get();
-    engine::Node* kept = parking && parking->getParent() == this && parking->getChildrenCount() == 1
-                             ? parking->getChildren().front()
-                             : nullptr;
+    if (!parking || parking->getParent() != this || parking->getChildrenCount() != 1) return nullptr;
+    return dynamic_cast<RowsNode*>(parking->getChildren().front());
+}
+
+void TalkLayer::removeHeartBurst(engine::Node* rows) {
+    // The heart burst plays once, after the answer that raised it; a build never makes it.
+    if (engine::Node* burst = _heartBurst.get())
+        if (burst->getParent() == rows) burst->removeFromParent();
+}
+
+bool TalkLayer::useKeptRows(engine::ui::ScrollView* list, const RowsStamp& stamp) {
+    RowsNode* kept = keptRows();
     // Rows that do not fit stay set aside: a build may still go on from some of them.
-    if (!kept || !_rowsReusable || !(stamp == _rowsStamp)) return false;
+    if (!kept || !kept->reusable || !(stamp == kept->stamp)) return false;
     if (engine::Node* old = _listContent.get()) old->removeFromParent();
-    _cachedListHeight = _rowsHeight;
+    _cachedListHeight = kept->height;
     prepareList();
     kept->moveTo(list, 0);
     _listContent = kept;
     placeRowsAtTop();
-    _lastPlayerBubble = _rowsLastPlayerBubble;
-    _iconVersion = _rowsIconVersion;
+    // What the build left in the screen's state (the end rows change none of it).
+    const RowsNode::Mark& end = kept->marks.back();
+    _lastPlayerBubble = end.lastPlayerBubble;
+    _iconVersion = end.iconVersion;
+    _iconUpdated = end.iconUpdated;
+    _iconUpdatedHome = end.iconUpdatedHome;
     _iconVariant = stamp.icons;
     _lastBuildPasses = 0;
     // What the build does beside its rows: the end heart, and the icon change it announces.
@@ -310,9 +325,7 @@ void TalkLayer::buildRows(engine::ui::ScrollView* list, const RowsStamp& stamp) 
     const DataManager::ChangeMark since = store->changeMark();
     RowsNode* onHand = rowsOnHand(list);
     int from = onHand ? rowsToKeep(*onHand, stamp) : 0;
-    // The heart burst plays once, after the answer that raised it; a build never makes it.
-    if (engine::Node* burst = _heartBurst.get())
-        if (from > 0 && burst->getParent() == onHand) burst->removeFromParent();
+    if (from > 0) removeHeartBurst(onHand);
     if (from > 0 && onHand->getParent() != list->getInnerContainer()) {
         if (engine::Node* old = _listContent.get()) old->removeFromParent();
         onHand->moveTo(list, 0);
@@ -357,7 +370,6 @@ void TalkLayer::buildRows(engine::ui::ScrollView* list, const RowsStamp& stamp) 
         const int pictures = _data->getUnlockNum(_chara);
         const int icons = _data->getIconNum(_chara);
         int total = buildListPass(from);
-        _iconPath.clear();
         if (from > 0 && _keptIconsChanged && rowsNode()->lastRetexture < from) {
             // No row built again gave the kept icons the picture that a row of the last build gave
             // them: the list is built whole.
@@ -365,7 +377,6 @@ void TalkLayer::buildRows(engine::ui::ScrollView* list, const RowsStamp& stamp) 
             from = 0;
             startPass();
             total = buildListPass(0);
-            _iconPath.clear();
         }
         if (total == _cachedListHeight) {
             settled = true;
@@ -393,6 +404,7 @@ void TalkLayer::buildRows(engine::ui::ScrollView* list, const RowsStamp& stamp) 
     RowsNode* rows = rowsNode();
     rows->stamp = stamp;
     rows->complete = true;
+    rows->height = _cachedListHeight;
     if (from > 0) {
         ++_continuedBuilds;
         // Checked only after a build that wrote nothing: one that did may read otherwise when
@@ -408,22 +420,13 @@ void TalkLayer::buildRows(engine::ui::ScrollView* list, const RowsStamp& stamp) 
     _buildPictures = -1;
     _data->holdName(_chara, false);
 
-    // A build that read the same from its start to its end made what any build with that stamp
-    // makes: the rows may serve a later opening.
-    _rowsStamp = stamp;
-    _rowsReusable = settled && rowsStamp() == stamp;
-    _rowsHeight = _cachedListHeight;
-    _rowsLastPlayerBubble = _lastPlayerBubble;
-    _rowsIconVersion = _iconVersion;
+    rows->reusable = settled && rowsStamp() == stamp;
 }
 
 TalkLayer::RowsNode* TalkLayer::rowsOnHand(engine::ui::ScrollView* list) const {
     if (RowsNode* rows = rowsNode())
         if (rows->getParent() == list->getInnerContainer()) return rows;
-    engine::Node* parking = _parking.get();
-    if (parking && parking->getParent() == this && parking->getChildrenCount() == 1)
-        return dynamic_cast<RowsNode*>(parking->getChildren().front());
-    return nullptr;
+    return keptRows();
 }
 
 TalkLayer::RowScan TalkLayer::scanRows(int from, int answered) {
@@ -455,8 +458,10 @@ int TalkLayer::rowsToKeep(const RowsNode& rows, const RowsStamp& stamp) {
     std::vector<uint64_t> changed;
     bool everything = false;
     const bool known = DataManager::getInstance()->changesSince(rows.since, [&](uint64_t key) {
-        if (key == 0) everything = true;
-        changed.push_back(key);
+        if (key == 0)
+            everything = true;
+        else
+            changed.push_back(key);
     });
     if (!known || everything || keep <= 0) return 0;
     if (!changed.empty()) {
@@ -503,7 +508,6 @@ void TalkLayer::checkContinuedBuild() {
     whole->setName("listContent");
     _listContent = whole.get();
     buildListPass(0);
-    _iconPath.clear();
     _listContent = built;
     values.setReadObserver(observer);
     _lastPlayerBubble = lastPlayerBubble;
@@ -627,6 +631,7 @@ int TalkLayer::buildListPass(int from) {
     } else if (_data->getMotion(_chara) <= 20) {
         y = createRecoverVideo(y);
     }
+    _iconPath.clear();  // worked out again by the next pass
     if (record) {
         record->recording = false;
         record->answered = answered;
